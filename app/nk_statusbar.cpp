@@ -116,7 +116,9 @@ void StatusbarWindow::paintEvent(QPaintEvent *)
     }
 }
 
-// A text cut to fit its part shows whole in a tool tip over that part.
+// A text cut to fit its part shows whole in a tool tip over that part,
+// wrapped (as rich text, its characters escaped) so that a line longer than
+// the screen is wide stays on the screen.
 bool StatusbarWindow::event(QEvent *pEvent)
 {
     if (pEvent->type() != QEvent::ToolTip) return QStatusBar::event(pEvent);
@@ -125,7 +127,8 @@ bool StatusbarWindow::event(QEvent *pEvent)
         if (!PartRect(i).contains(pHelp->pos()) || m_aParts[i].bOwnerDraw) continue;
         const QString whole = QString::fromUtf8(m_aParts[i].text.c_str());
         if (ShownText(i) != whole) {
-            QToolTip::showText(pHelp->globalPos(), whole, this, PartRect(i));
+            QToolTip::showText(pHelp->globalPos(), "<p>" + whole.toHtmlEscaped() + "</p>", this,
+                               PartRect(i));
             return true;
         }
     }

@@ -15,7 +15,7 @@ std::string NKFamilyWarning::StatusLine(void) const
 {
     std::string lead = statesEnd;
     if (!lead.empty()) lead[0] = (char)std::toupper((unsigned char)lead[0]);
-    return lead + ": " + member + " " + found + ".";
+    return lead + ": " + (statusMember.empty() ? member : statusMember) + " " + found + ".";
 }
 
 void NKPrintFamilyWarning(const NKFamilyWarning &warning, int iLevel)

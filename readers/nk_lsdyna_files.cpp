@@ -36,6 +36,15 @@ void WarnFamily(const char *pszMember, const char *pszFound, const char *pszStat
     warning.member = pszOther == nullptr
                          ? std::string("LS-DYNA family file ") + pszMember
                          : std::string("LS-DYNA family files ") + pszMember + " and " + pszOther;
+    // A line of the window's width shows both names before the folder.
+    if (pszOther != nullptr) {
+        const NKString member(pszMember), other(pszOther), folder = member.GetDirectory();
+        warning.statusMember = std::string("LS-DYNA family files ") +
+                               member.GetFileName().GetText() + " and " +
+                               other.GetFileName().GetText();
+        if (!folder.IsEmpty())
+            warning.statusMember += std::string(" (in ") + folder.GetText() + ")";
+    }
     warning.found = pszFound;
     warning.statesEnd = pszStatesEnd;
     warning.pszJoint = pszJoint;

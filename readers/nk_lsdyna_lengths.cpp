@@ -9,15 +9,20 @@
 // of the segment has (whole blocks, or the base file's) is tried against
 // the time words it puts where states begin, counted from the segment's
 // first state over members of that length (a member of another length is
-// damaged with it, and passed by): it is confirmed only where every time
-// word is finite and above the one before, on to the end marker in the
-// segment's last member or, without it, to a state's end at that member's
-// end (a job still writing). Rising data words confirm nothing on their
-// own. A cut (the segment's end inside a state, its last member without
-// the end marker) is read with the length most of its members share, two
-// at least, where its time words agree. Where no length is confirmed, no
-// state of the segment that runs over members is kept, and the first
-// member whose length departs from the member's before it is named.
+// damaged with it, and passed by): it is confirmed only where the end falls
+// where the states say, the end marker in the segment's last member or,
+// without it, a state's end at that member's end (a job still writing),
+// and every time word before it is finite and above the one before but
+// those that a reading of one or two members leaves out
+// (nk_lsdyna_readings.h): one damaged time word does not unconfirm a
+// length the end confirms. Rising data words confirm nothing on their own.
+// A cut (the segment's end inside a state, its last member without the end
+// marker) is read with the length most of its members share, two at least,
+// where its time words agree. Where no length is confirmed, no state of
+// the segment that runs over members is kept, and the first member whose
+// length departs from the others' is named; where none departs, the member
+// where, read with the length they share, the time words first disagree,
+// or else the one holding the end marker where no state ends.
 // The lengths are sorted once for the family; a segment counts its own
 // members, and its time words are read so only where its members do not
 // show the writer's length alone (a base file of another length than the
@@ -29,6 +34,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "readers/nk_lsdyna_readings.h"
 #include "readers/nk_lsdyna_walk.h"
 
 namespace {
@@ -178,14 +184,20 @@ void LSDynaStateWalk::JudgeAt(int i, int64_t o)
     const bool bConfirmed = ConfirmedLength(i, o, &iLength);
     m_Candidates.clear();
     Use(LengthsFor(iLength));
-    if (!bConfirmed) WarnDeparting();
+    if (!bConfirmed) WarnDeparting(i, o);
 }
 
-// How the family's words, read with one member length, end.
+// How the family's words, read with one member length, end; *pEvidence,
+// where given, gets where they first departed from it. Every time word is
+// read on to the segment's end: a length the end confirms stays confirmed
+// where the words rise but for those that a reading of one or two members
+// leaves out (one damaged time word does not unconfirm it); a cut is read
+// so only where every time word before it is in order.
 LSDynaStateWalk::LengthRead LSDynaStateWalk::ReadWithLength(int i, int64_t o, int64_t iLength,
-                                                            int *piRead)
+                                                            int *piRead, LengthEvidence *pEvidence)
 {
     *piRead = 0;  // time words of numbered members read
+    LengthEvidence evidence;
     const int iLast = m_iSegmentEnd - 1;
     // A numbered member before the segment's last of another length is
     // damaged with it: its words are no evidence, and are passed by (but
@@ -193,25 +205,36 @@ LSDynaStateWalk::LengthRead LSDynaStateWalk::ReadWithLength(int i, int64_t o, in
     // length).
     auto Departs = [&](int j) { return !Base(j) && j < iLast && Words(j) != iLength; };
     auto Size = [&](int j) { return Departs(j) ? iLength : Words(j); };
-    bool bBefore = false;  // a time word was read (the first state's, at least)
-    float fBefore = 0.0f;
+    std::vector<float> times;  // the time words read, and their units
+    std::vector<int> units;
+    int iUnitFile = -1;
+    bool bOutOfOrder = false;
+    LengthRead eEnd = LengthRead::Contradicted;
     int64_t q = o;
     for (int j = i;;) {
         // A member of another length that ends with the end marker (the
         // last swapped forward) is damaged: the segment's words end there,
         // inside a state.
-        while (q >= Size(j) && j < iLast) {
+        bool bSwappedLast = false;
+        while (q >= Size(j) && j < iLast && !bSwappedLast) {
             q -= Size(j++);
-            if (Departs(j) && EndsWithMarker(j)) return LengthRead::Cut;
+            bSwappedLast = Departs(j) && EndsWithMarker(j);
+        }
+        if (bSwappedLast) {
+            eEnd = LengthRead::Cut;
+            break;
         }
         // Past the segment's end: its last word ends a state (a job still
         // writing) or it ends inside one (a cut), unless the last member
         // ends with the end marker, which no state start put there.
-        if (q >= Size(j))
-            return LastEndsWithMarker()         ? LengthRead::Contradicted
+        if (q >= Size(j)) {
+            if (LastEndsWithMarker()) evidence.iMarker = iLast;
+            eEnd = LastEndsWithMarker()         ? LengthRead::Contradicted
                    : q == Size(j) && j == iLast ? LengthRead::Confirmed
                                                 : LengthRead::Cut;
-        if (Departs(j) && bBefore) {
+            break;
+        }
+        if (Departs(j) && !times.empty()) {
             q += m_S;
             continue;
         }
@@ -224,15 +247,30 @@ LSDynaStateWalk::LengthRead LSDynaStateWalk::ReadWithLength(int i, int64_t o, in
             q = 0;
             continue;
         }
-        if (eWord == LSDynaTimeWord::EndMarker)
-            return j == iLast ? LengthRead::Confirmed : LengthRead::Contradicted;
-        if (eWord != LSDynaTimeWord::Time || !std::isfinite(fTime) || (bBefore && fTime <= fBefore))
-            return LengthRead::Contradicted;
-        bBefore = true;
-        fBefore = fTime;
+        if (eWord == LSDynaTimeWord::EndMarker) {
+            if (j != iLast) evidence.iMarker = j;
+            eEnd = j == iLast ? LengthRead::Confirmed : LengthRead::Contradicted;
+            break;
+        }
+        if (eWord != LSDynaTimeWord::Time) break;
+        if (!std::isfinite(fTime) || (!times.empty() && !(fTime > times.back()))) {
+            if (!bOutOfOrder) evidence.iDisagree = j;
+            bOutOfOrder = true;
+        }
+        if (j != iUnitFile || Base(j))
+            units.push_back(units.empty() ? 0 : units.back() + 1);
+        else
+            units.push_back(units.back());
+        iUnitFile = j;
+        times.push_back(fTime);
         *piRead += Base(j) ? 0 : 1;
         q += m_S;
     }
+    if (bOutOfOrder && (eEnd == LengthRead::Cut ||
+                        NKLSDynaJudgeReadings(times, units).eKind == LSDynaReadings::Kind::None))
+        eEnd = LengthRead::Contradicted;
+    if (pEvidence != nullptr) *pEvidence = evidence;
+    return eEnd;
 }
 
 // True when the segment's last member ends with the end marker and its
@@ -275,10 +313,13 @@ bool LSDynaStateWalk::ConfirmedLength(int i, int64_t o, int64_t *piLength)
 // base file among them (a tie to the base file's, else to the shorter: a
 // member longer than the writer's length is damaged, never the length),
 // and the sign of its length: longer, or shorter than the others. Where
-// none departs, or only the base file has that length, the first, judged
+// none departs and the members are no shorter than the base file, what the
+// time words show read with the length they share, from the segment's
+// first state at word o of member i (see WarnDeparting). Where only the
+// base file has that length, or the members are shorter, the first, judged
 // against the base file: longer, or shorter (and so every member after it,
 // or not).
-std::pair<int, LSDynaStateWalk::Sign> LSDynaStateWalk::Departing() const
+std::pair<int, LSDynaStateWalk::Sign> LSDynaStateWalk::Departing(int i, int64_t o)
 {
     const int iLast = m_iSegmentEnd - 1;
     std::vector<int64_t> sorted;
@@ -302,6 +343,19 @@ std::pair<int, LSDynaStateWalk::Sign> LSDynaStateWalk::Departing() const
         if (Words(j) != iShared) return {j, Words(j) > iShared ? Sign::Longer : Sign::ShortSplit};
     const int j = std::min(m_iBase + 1, iLast);
     const int64_t iBase = Words(m_iBase);
+    // No numbered member departs, and they are no shorter than the base
+    // file (a member missing and the later ones renumbered, say): read with
+    // the length they share, the time words show where the family departs
+    // from it, or else the end marker where no state ends; the family's end
+    // inside a state where neither does.
+    if (bShared && iShared >= iBase) {
+        int iRead = 0;
+        LengthEvidence e;
+        ReadWithLength(i, o, iShared, &iRead, &e);
+        if (e.iDisagree >= 0) return {e.iDisagree, Sign::DisagreeAtLength};
+        if (e.iMarker >= 0) return {e.iMarker, Sign::MarkerAtLength};
+        return {iLast, Sign::InsideState};
+    }
     if (Words(j) > iBase) return {j, Sign::Longer};
     for (int k = j + 1; k < m_iSegmentEnd; k++)
         if (Words(k) >= iBase) return {j, Sign::ShortOfBase};
@@ -309,15 +363,16 @@ std::pair<int, LSDynaStateWalk::Sign> LSDynaStateWalk::Departing() const
 }
 
 // No length is confirmed: no state of the segment that runs over members is
-// kept, and the first member whose length departs is named.
-void LSDynaStateWalk::WarnDeparting()
+// kept, and the first member whose length departs is named (Departing),
+// the segment's first state at word o of member i.
+void LSDynaStateWalk::WarnDeparting(int i, int64_t o)
 {
     Keep(true);
     Drop();
     m_Kept.erase(std::remove_if(m_Kept.begin(), m_Kept.end(),
                                 [](const Kept &k) { return k.iEndFile != k.iFile; }),
                  m_Kept.end());
-    const std::pair<int, Sign> d = Departing();
+    const std::pair<int, Sign> d = Departing(i, o);
     m_szMissing = NKString();
     m_bStop = false;
     Warn(d.first, d.second);
@@ -331,8 +386,10 @@ void LSDynaStateWalk::WarnDeparting()
 // contradicted, unless the segment ends inside a state (a cut) and the
 // walk stopped at no time word out of order, or at one it judged damaged
 // in the last member (every time word before that member agrees with the
-// length: the last member's words are damaged, not the length). Where it
-// is, no length is confirmed.
+// length: the last member's words are damaged, not the length), or the walk
+// stopped at time words out of order and, read with the length, the
+// family's words still end where the states say (those words left out by
+// a reading). Where it is, no length is confirmed.
 void LSDynaStateWalk::CheckSegmentEnd()
 {
     if (!m_bCheckEnd || m_iFirstFile < m_iBase || m_eStop == Sign::Geometry ||
@@ -350,11 +407,18 @@ void LSDynaStateWalk::CheckSegmentEnd()
     const bool bMarker = LastEndsWithMarker();
     const int64_t iEnd = bMarker ? m_Times.ZerosFrom(iLast) - 1 : Words(iLast);
     if (iEnd >= q && (iEnd - q) % m_S == 0) return;
-    const Sign kTimes[] = {Sign::TimeNotNumber,     Sign::TimeBelow, Sign::TimeSame,
-                           Sign::FollowedNotNumber, Sign::Disagree,  Sign::LaterBelow,
-                           Sign::LaterSame};
+    const Sign kTimes[] = {Sign::TimeNotNumber, Sign::TimeBelow, Sign::TimeSame,
+                           Sign::FollowedNotNumber, Sign::Readings};
     const bool bTime = std::find(std::begin(kTimes), std::end(kTimes), m_eStop) != std::end(kTimes);
     if (!bMarker && !bTime) return;
     if (!bMarker && m_iStopFile == iLast) return;
-    WarnDeparting();
+    // Where the walk stopped at time words out of order, the segment's
+    // words decide: read with the length, they may still end where the
+    // states say, those time words left out by a reading (padding past the
+    // marker aside, which is its own damage).
+    int iRead = 0;
+    if (bTime &&
+        ReadWithLength(m_iFirstFile, m_iFirstAt, m_iFilled, &iRead) == LengthRead::Confirmed)
+        return;
+    WarnDeparting(m_iFirstFile, m_iFirstAt);
 }

@@ -11,6 +11,7 @@
 #include "core/nk_message.h"
 #include "core/nk_string.h"
 #include "readers/nk_lsdyna_listed.h"
+#include "readers/nk_lsdyna_readings.h"
 
 LSDynaStateWalk::LSDynaStateWalk(const std::vector<LSDynaFamilyFile> *pFiles, int iFormat,
                                  bool bSwap, AddState add)
@@ -73,6 +74,7 @@ bool LSDynaStateWalk::StartSegment(int iBase, int64_t S, int64_t iStatesAt)
     m_iExpect = 1;
     m_iCarry = 0;
     m_bMarkerSeen = false;
+    m_SegmentTimes.clear();
     const Sign eGeometry = GeometrySign(iBase, iStatesAt);
     if (eGeometry != Sign::None) {
         Warn(iBase, eGeometry);
@@ -105,7 +107,9 @@ bool LSDynaStateWalk::StartSegment(int iBase, int64_t S, int64_t iStatesAt)
 void LSDynaStateWalk::ReadMember(int i)
 {
     const LSDynaFamilyFile &f = (*m_pFiles)[(size_t)i];
-    if (f.iSuffixNumber != m_iExpect && m_bMust) {
+    // A member missing from the run of numbers ends the states before the
+    // first state it would hold, whether or not a state runs on into it.
+    if (f.iSuffixNumber != m_iExpect) {
         WarnMissing();
         return;
     }
@@ -181,6 +185,7 @@ void LSDynaStateWalk::ReadTimes(int i, int64_t o)
         }
         if (EndAtDisagreement(i, o, fTime)) return;
         eSign = TimeSign(fTime);
+        m_iNamedLater = m_iRead + 1;
         if (eSign == Sign::None && o + m_S > iWords) eSign = RunOverSign(i, o);
         if (m_bStop) return;
         if (eSign != Sign::None) {
@@ -195,8 +200,8 @@ void LSDynaStateWalk::ReadTimes(int i, int64_t o)
         m_Pending = {true, o + m_S > iWords, i, o, fTime, m_iRead + 1};
         m_fLastTime = fTime;
         m_bAnyTime = true;
-        m_iLastTimeFile = i;
         m_iRead++;
+        m_SegmentTimes.push_back({fTime, i, m_iRead});
     }
     MemberEnds(i, o);
 }
@@ -223,7 +228,7 @@ bool LSDynaStateWalk::WhatFollows(int i, int64_t o, LSDynaTimeWord eWord, float 
         Keep(true);
         return true;
     }
-    if (EndAtDisagreement(i, o, fTime)) return false;
+    if (std::isfinite(fTime) && EndAtDisagreement(i, o, fTime)) return false;
     // A time that is not a number: it is named with the member the state
     // ended in, and no state keeps words from it.
     Drop();
@@ -290,6 +295,15 @@ void LSDynaStateWalk::EndBefore(int iMember)
     while (!m_Kept.empty() && m_Kept.back().iEndFile >= iMember) m_Kept.pop_back();
 }
 
+// The state numbered iNumber, which begins in a base file, holds a damaged
+// time word: no state from it on is kept.
+void LSDynaStateWalk::EndBeforeState(int iNumber)
+{
+    Keep(true);
+    Drop();
+    while (!m_Kept.empty() && m_Kept.back().iNumber >= iNumber) m_Kept.pop_back();
+}
+
 // Lists the states kept: the only place states are listed (Run).
 void LSDynaStateWalk::ListKept()
 {
@@ -302,102 +316,115 @@ void LSDynaStateWalk::ListKept()
 }
 
 // The time word of the state after the one whose time word lies at word
-// *po of member *pi, by the members' lengths (Missing where the segment
-// ends before it); *pi and *po move on to it.
+// *po of member *pi (*pi and *po move on to it): where states run over
+// members, by the members' lengths; else after that state in its member,
+// or at the first word of the next once the member's states end (its end
+// marker, or its end). Missing where the segment ends before it, at a
+// member missing from the run of numbers, or at zeros that run on to the
+// member's end (no state is written there).
 LSDynaTimeWord LSDynaStateWalk::NextTimeWord(int *pi, int64_t *po, float *pfTime)
 {
+    const std::vector<LSDynaFamilyFile> &files = *m_pFiles;
+    auto Next = [&](int j) {
+        return j + 1 < (int)files.size() &&
+               NKLSDynaFollowsDirectly(files[(size_t)j], files[(size_t)(j + 1)]);
+    };
     int64_t q = *po + m_S;
     int j = *pi;
-    for (; q >= Words(j); j++) {
-        if (j + 1 >= (int)m_pFiles->size() || Base(j + 1)) return LSDynaTimeWord::Missing;
+    for (; Writer() && q >= Words(j); j++) {
+        if (!Next(j)) return LSDynaTimeWord::Missing;
         q -= Words(j);
     }
-    *pi = j;
-    *po = q;
-    return m_Times.Read(j, q, pfTime);
-}
-
-// A time word fTime at word o of member i, not above the time read before
-// it: the two disagree, and allow two readings. Either the earlier words
-// are damaged (every time word of the segment before the later that is not
-// below it), or the later are (the later and every time word after it up to
-// the first above the earlier, or to the segment's end). The later are
-// judged out of order only where they lie in fewer members than the earlier
-// (Later). Otherwise the words cannot tell (a swap, a member copied over by
-// a near one, a copy whose time word lies above the next): Undecided, with
-// the member and state of the first of the earlier words. None where the
-// two do not disagree, at a new segment's first state (the segment before
-// was listed with its own header), or where no state runs over members:
-// there each lies whole in its member and no time word vouches for another.
-LSDynaStateWalk::Disagreement LSDynaStateWalk::JudgeDisagreement(int i, int64_t o, float fTime,
-                                                                 int *piFirstFile,
-                                                                 int *piFirstState)
-{
-    if (!Writer() || !m_bAnyTime || !std::isfinite(fTime) || fTime > m_fLastTime ||
-        m_iLastTimeFile < m_iBase)
-        return Disagreement::None;
-    // The earlier words: of the states read in this segment (all kept, the
-    // last perhaps held), read in order of time, the last ones whose time
-    // is not below the later's; each member counted once.
-    std::vector<Kept> read = m_Kept;
-    if (m_Pending.bHeld)
-        read.push_back({m_Pending.iFile, m_Pending.iOffset, m_Pending.fTime, 0, m_Pending.iNumber});
-    size_t e = read.size();
-    while (e > 0 && read[e - 1].fTime >= fTime) e--;
-    int iEarlierMembers = 0;
-    for (size_t k = e; k < read.size(); k++)
-        if (k == e || read[k].iFile != read[k - 1].iFile) iEarlierMembers++;
-    *piFirstFile = e < read.size() ? read[e].iFile : m_iLastTimeFile;
-    *piFirstState = e < read.size() ? read[e].iNumber : m_iRead;
-    // The later words, to the first above the earlier (read only until they
-    // reach as many members as the earlier words).
-    int iLaterMembers = 1;
-    m_bLaterToEnd = true;
-    for (int j = i; iLaterMembers < iEarlierMembers;) {
-        const int jBefore = j;
-        float f = 0.0f;
-        const LSDynaTimeWord eW = NextTimeWord(&j, &o, &f);
-        if (eW != LSDynaTimeWord::Time || (std::isfinite(f) && f > m_fLastTime)) {
-            m_bLaterToEnd = eW != LSDynaTimeWord::Time;
-            break;
+    for (;;) {
+        LSDynaTimeWord eWord = LSDynaTimeWord::EndMarker;
+        if (q < Words(j)) eWord = m_Times.Read(j, q, pfTime);
+        if (eWord == LSDynaTimeWord::Time && *pfTime == 0.0f && m_Times.ZerosFrom(j) <= q)
+            return LSDynaTimeWord::Missing;
+        if (eWord != LSDynaTimeWord::EndMarker || Writer()) {
+            *pi = j;
+            *po = q;
+            return eWord;
         }
-        if (j != jBefore) iLaterMembers++;
+        if (!Next(j)) return LSDynaTimeWord::Missing;
+        j++;
+        q = 0;
     }
-    return iLaterMembers < iEarlierMembers ? Disagreement::Later : Disagreement::Undecided;
 }
 
-// Ends the states where a time word fTime at word o of member i disagrees
-// with the one before it (true): where the later words are judged out of
-// order, before the first state with words in the later's member (or in the
-// member before it, where that holds the earlier time word and no time
-// word after the later goes on above it), and the later's member is named;
-// where the words cannot tell, before the first state with words in
-// the member of the first of the earlier words, and the warning names it
-// and the later's member as the two whose times disagree. False where the
-// two do not disagree so.
+// A time word fTime at word o of member i that is not finite, or not above
+// the time read before it in the segment: the two disagree. Every time word
+// of the segment is weighed, those read before it, it and the rest, each
+// read once; a unit is a numbered member, or in a base file a time word
+// alone (nk_lsdyna_readings.h). The states end before the first state with
+// words in the earliest unit any reading leaves out (where none will do,
+// in the unit of the first time word that is not below a later one), and
+// the warning names what the readings show. False where the two do not
+// disagree, or at the segment's first time word where it is finite (a time
+// below the segment before it is TimeSign's).
 bool LSDynaStateWalk::EndAtDisagreement(int i, int64_t o, float fTime)
 {
-    int iFirstFile = i, iFirstState = 0;
-    const Disagreement eJudged = JudgeDisagreement(i, o, fTime, &iFirstFile, &iFirstState);
-    if (eJudged == Disagreement::None) return false;
-    m_iNamedLater = m_iRead + 1;
-    // (A last member longer than a state may hold both time words: it alone
-    // is named, as the later's.)
-    if (eJudged == Disagreement::Later || iFirstFile == i) {
-        // Where no time word after the later goes on above the earlier,
-        // nothing vouches for the earlier either: of a swapped pair, the
-        // later's partner puts one of its words there, in order as like as
-        // not. No state keeps words from the member before the later's that
-        // holds it.
-        EndBefore(m_bLaterToEnd && m_iLastTimeFile == i - 1 ? i - 1 : i);
-        Warn(i, fTime < m_fLastTime ? Sign::LaterBelow : Sign::LaterSame);
-        return true;
+    if (std::isfinite(fTime) && (m_SegmentTimes.empty() || fTime > m_SegmentTimes.back().fTime))
+        return false;
+    std::vector<TimeRead> words = m_SegmentTimes;
+    words.push_back({fTime, i, m_iRead + 1});
+    float f = 0.0f;
+    for (int j = i; NextTimeWord(&j, &o, &f) == LSDynaTimeWord::Time;)
+        words.push_back({f, j, words.back().iNumber + 1});
+    std::vector<float> times;
+    std::vector<int> units;
+    std::vector<size_t> unitWord;  // each unit's first word
+    for (size_t k = 0; k < words.size(); k++) {
+        if (k == 0 || words[k].iFile != words[k - 1].iFile || Base(words[k].iFile))
+            unitWord.push_back(k);
+        units.push_back((int)unitWord.size() - 1);
+        times.push_back(words[k].fTime);
     }
-    m_iNamedState = iFirstState;
-    m_iOtherFile = i;
-    EndBefore(iFirstFile);
-    Warn(iFirstFile, Sign::Disagree);
+    const LSDynaReadings r = NKLSDynaJudgeReadings(times, units);
+    const TimeRead &end = words[unitWord[(size_t)r.iEndUnit]];
+    if (Base(end.iFile))
+        EndBeforeState(end.iNumber);
+    else
+        EndBefore(end.iFile);
+    WarnReadings(words, unitWord, units[r.iFirstBad], r);
     return true;
+}
+
+// The warning of the readings r of the segment's time words: where one
+// reading leaves out the unit of the first time word out of order alone,
+// that word's state, as a damaged time; else the members named, and the
+// first two time words that disagree.
+void LSDynaStateWalk::WarnReadings(const std::vector<TimeRead> &words,
+                                   const std::vector<size_t> &unitWord, int iBadUnit,
+                                   const LSDynaReadings &r)
+{
+    const bool bNone = r.eKind == LSDynaReadings::Kind::None;
+    const TimeRead &later = words[bNone ? r.iNoneLater : r.iFirstBad];
+    const TimeRead &bad = words[bNone ? r.iNoneWord : r.iFirstBad];
+    const int iFirst = words[unitWord[(size_t)r.iNamed[0]]].iFile;
+    const int iSecond = r.iNamedCount > 1 ? words[unitWord[(size_t)r.iNamed[1]]].iFile : -1;
+    const bool bLaterAlone =
+        r.eKind == LSDynaReadings::Kind::One && r.iNamedCount == 1 && r.iNamed[0] == iBadUnit;
+    m_iNamedLater = bad.iNumber;
+    if (bLaterAlone) {
+        const float fBefore = r.iFirstBad > 0 ? words[r.iFirstBad - 1].fTime : 0.0f;
+        Warn(iFirst, !std::isfinite(bad.fTime) ? Sign::TimeNotNumber
+                     : bad.fTime < fBefore     ? Sign::TimeBelow
+                                               : Sign::TimeSame);
+        return;
+    }
+    const bool bTwo = iSecond >= 0 && iSecond != iFirst;
+    const char *pszWhat =
+        r.eKind == LSDynaReadings::Kind::One ? "time words out of order" : "times that disagree";
+    NKString found = NKString::FromFormat(bTwo ? "hold %s: " : "holds %s: ", pszWhat);
+    const TimeRead &earlier = bNone ? bad : words[r.iFirstBad - (r.iFirstBad > 0 ? 1 : 0)];
+    if (!std::isfinite(bad.fTime))
+        found += NKString::FromFormat("state %d has a time that is not a number", bad.iNumber);
+    else
+        found += NKString::FromFormat("state %d has a time not below the time of state %d",
+                                      earlier.iNumber, bNone ? later.iNumber : bad.iNumber);
+    m_szReadings = found;
+    m_iOtherFile = bTwo ? iSecond : -1;
+    Warn(iFirst, Sign::Readings);
 }
 
 // ---- The checks --------------------------------------------------------------------
@@ -640,9 +667,9 @@ void LSDynaStateWalk::Report()
         return;
     }
     // What was found, said of the member, and the state it names: none, the
-    // first not listed, the last listed, the later of two time words that
-    // disagree, or the earlier (with the later).
-    enum class Named { None, NotListed, LastListed, Later, Earlier };
+    // first not listed, the last listed, or the one whose time word is out
+    // of order.
+    enum class Named { None, NotListed, LastListed, Later };
     static constexpr struct {
         Sign eSign;
         const char *pszFound;
@@ -651,16 +678,17 @@ void LSDynaStateWalk::Report()
         {Sign::Geometry, "ends inside its geometry", Named::None},
         {Sign::Zeros, "holds only zeros", Named::None},
         {Sign::ZerosFrom, "holds only zeros from state %d on", Named::NotListed},
-        {Sign::TimeNotNumber, "state %d has a time that is not a number", Named::NotListed},
-        {Sign::TimeBelow, "state %d has a time below the time before it", Named::NotListed},
-        {Sign::TimeSame, "state %d has the time of the state before it", Named::NotListed},
+        {Sign::TimeNotNumber, "state %d has a time that is not a number", Named::Later},
+        {Sign::TimeBelow, "state %d has a time below the time before it", Named::Later},
+        {Sign::TimeSame, "state %d has the time of the state before it", Named::Later},
         {Sign::FollowedNotNumber, "state %d is followed by a time that is not a number",
          Named::NotListed},
-        {Sign::Disagree,
-         "hold times that disagree: state %d has a time not below the time of state %d",
-         Named::Earlier},
-        {Sign::LaterBelow, "state %d has a time below the time before it", Named::Later},
-        {Sign::LaterSame, "state %d has the time of the state before it", Named::Later},
+        {Sign::DisagreeAtLength,
+         "holds time words out of order at the places its members' shared length gives the "
+         "states",
+         Named::None},
+        {Sign::MarkerAtLength,
+         "holds the end marker where no state ends at its members' shared length", Named::None},
         {Sign::AfterMarker, "has words after its end marker", Named::None},
         {Sign::CutAfterMarker, "is cut short after its end marker", Named::None},
         {Sign::InsideState, "ends inside state %d", Named::NotListed},
@@ -674,17 +702,16 @@ void LSDynaStateWalk::Report()
         {Sign::Longer, "has words past its writer's length", Named::None},
         {Sign::HoldsMarker, "ends with the end marker before the family's last member",
          Named::None}};
-    NKString found;
+    NKString found = m_szReadings;
     for (const auto &f : kFound) {
         if (f.eSign != m_eStop) continue;
         const int iState = f.eState == Named::NotListed    ? m_iStates + 1
                            : f.eState == Named::LastListed ? m_iStates
-                           : f.eState == Named::Later      ? m_iNamedLater
-                                                           : m_iNamedState;
+                                                           : m_iNamedLater;
         found = f.eState == Named::None ? NKString(f.pszFound)
-                                        : NKString::FromFormat(f.pszFound, iState, m_iNamedLater);
+                                        : NKString::FromFormat(f.pszFound, iState);
     }
-    const char *pszOther = m_eStop == Sign::Disagree
+    const char *pszOther = m_eStop == Sign::Readings && m_iOtherFile >= 0
                                ? (*m_pFiles)[(size_t)m_iOtherFile].szFileName.GetText()
                                : nullptr;
     NKLSDynaWarnFound(pszMember, found.GetText(), m_iStates, m_fLastListed, m_bFailed, pszOther);

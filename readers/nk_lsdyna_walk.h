@@ -29,16 +29,18 @@
 // is kept only when what follows it lies where the family says: the next
 // state's time, finite and above its own, or the end marker; and a time
 // word vouches for it only where the next time word agrees. Where two
-// disagree, every time word after the later in the segment judges which
-// is out of order (JudgeDisagreement): the later (its member is damaged), or the earlier
-// ones (the states end before the first state with words in the member
-// that holds the first of them); the damaged member is named. So the
-// states a segment keeps are listed only when it ends, or the walk stops,
-// from one place (ListKept). Everything else ends at a member's end: a
-// member that ends inside a state, or a member that is not the family's
-// last ending at a state's end without the end marker, is cut there; the
-// last member ending at a state's end without it is whole (a run still
-// writing), and no warning is given.
+// disagree (one not finite, or not above the one before), every time word
+// of the segment is read and the readings judge which members hold words
+// out of order (nk_lsdyna_readings.h): the states end before the first
+// state with words in the earliest member any reading leaves out, and the
+// warning names the members the readings show. So the states a segment
+// keeps are listed only when it ends, or the walk stops, from one place
+// (ListKept). A numbered member missing from the run of numbers ends the
+// states before the first state it would hold. Everything else ends at a
+// member's end: a member that ends inside a state, or a member that is not
+// the family's last ending at a state's end without the end marker, is cut
+// there; the last member ending at a state's end without it is whole (a
+// run still writing), and no warning is given.
 //
 // A zero time word asks whether the member's words are zeros from it to the
 // member's end: a run of zeros that begins inside a state and goes on past
@@ -50,7 +52,7 @@
 // member's last word after its end marker (a base file's where it is not
 // whole blocks), a member's end back to its last word that is not zero
 // where a time word is zero or a member is short of the writer's length,
-// the time words after two that disagree, where a segment's members have
+// every time word of the segment after two that disagree, where a segment's members have
 // more than one length, the time words each length puts where states
 // begin, and, where the walk stops in a segment whose members' shared
 // length was taken unread, its last member's end.
@@ -62,6 +64,7 @@
 #include <vector>
 
 #include "readers/nk_lsdyna_format.h"
+#include "readers/nk_lsdyna_readings.h"
 
 class LSDynaStateWalk {
 public:
@@ -92,18 +95,22 @@ private:
         Geometry,   // a base file that ends inside its geometry
         Zeros,      // a member of nothing but zeros
         ZerosFrom,  // zeros from inside a state or its time word to the member's end
+        // A time word out of order where its member alone holds the words
+        // out of order (m_iNamedLater, the state): not a number, below the
+        // time before it, or the same.
         TimeNotNumber,
         TimeBelow,
         TimeSame,
         // A time that is not a number after a state that ran on over members.
         FollowedNotNumber,
-        // Two time words that disagree where the words cannot tell which is
-        // damaged: the member of the first earlier time word and the later's.
-        Disagree,
-        // The later, shown out of order by the time words after it (the
-        // member that holds it is damaged): below the earlier, or its own.
-        LaterBelow,
-        LaterSame,
+        // Any other judgement of the readings: its text is m_szReadings, the
+        // second member named m_iOtherFile (-1: one).
+        Readings,
+        // No length is confirmed and no member's length departs: read with
+        // the length the members share, time words out of order, or the end
+        // marker where no state ends.
+        DisagreeAtLength,
+        MarkerAtLength,
         AfterMarker,     // words that are not zero after a member's end marker
         CutAfterMarker,  // a member of 512-word blocks cut short after its marker
         // Why a member's words end where they do (MemberEndSign):
@@ -154,9 +161,19 @@ private:
         bool bBase;
         int iFirst;
     };
-    // Which of two time words that disagree the family's words show out of
-    // order.
-    enum class Disagreement { None, Later, Undecided };
+    // A time word of the segment read: its time, member and state number.
+    struct TimeRead {
+        float fTime;
+        int iFile;
+        int iNumber;
+    };
+    // What a read with one member length found on its way: the member of
+    // the first time word out of order, or where it met the end marker
+    // that no state end puts there (-1: none).
+    struct LengthEvidence {
+        int iDisagree = -1;
+        int iMarker = -1;
+    };
 
     int64_t Words(int i) const { return (*m_pFiles)[(size_t)i].Words(m_iWordSize); }
     bool PartWord(int i) const { return (*m_pFiles)[(size_t)i].PartWord(m_iWordSize); }
@@ -177,11 +194,12 @@ private:
     // How the family's words, read with a member length, end: confirming
     // it, inside a state (a cut), or contradicting it.
     enum class LengthRead { Confirmed, Cut, Contradicted };
-    LengthRead ReadWithLength(int i, int64_t o, int64_t iLength, int *piRead);
+    LengthRead ReadWithLength(int i, int64_t o, int64_t iLength, int *piRead,
+                              LengthEvidence *pEvidence = nullptr);
     bool LastEndsWithMarker();
     bool ConfirmedLength(int i, int64_t o, int64_t *piLength);
-    std::pair<int, Sign> Departing() const;
-    void WarnDeparting();
+    std::pair<int, Sign> Departing(int i, int64_t o);
+    void WarnDeparting(int i, int64_t o);
     void CheckSegmentEnd();
     static bool RanksBefore(const Candidate &a, const Candidate &b);
     // The walk.
@@ -195,11 +213,12 @@ private:
     void Keep(bool bRanOver = false);
     void Drop() { m_Pending.bHeld = false; }
     void EndBefore(int iMember);
+    void EndBeforeState(int iNumber);
     void ListKept();
     bool AnyKept() const { return m_iStates > 0 || !m_Kept.empty(); }
-    Disagreement JudgeDisagreement(int i, int64_t o, float fTime, int *piFirstFile,
-                                   int *piFirstState);
     bool EndAtDisagreement(int i, int64_t o, float fTime);
+    void WarnReadings(const std::vector<TimeRead> &words, const std::vector<size_t> &unitWord,
+                      int iBadUnit, const LSDynaReadings &r);
     LSDynaTimeWord NextTimeWord(int *pi, int64_t *po, float *pfTime);
     // The checks, each returning its sign (None: no damage).
     Sign GeometrySign(int iBase, int64_t iStatesAt) const;
@@ -258,13 +277,11 @@ private:
     float m_fLastListed = 0.0f;
     float m_fLastTime = 0.0f;  // the time of the last state read
     bool m_bAnyTime = false;
-    int m_iLastTimeFile = 0;  // the member that holds it
-    int m_iRead = 0;          // states whose time was read and found in order
-    int m_iNamedState = 0;    // the state a time sign names
-    int m_iNamedLater = 0;    // and the later state whose time shows it
-    int m_iOtherFile = -1;
-    bool m_bLaterToEnd = false;  // no time word after the later is above the earlier  // the
-                                 // later's member, where the words cannot tell
+    int m_iRead = 0;                       // states whose time was read and found in order
+    int m_iNamedLater = 0;                 // the state whose time word a time sign names
+    int m_iOtherFile = -1;                 // the second member a warning names
+    NKString m_szReadings;                 // what the readings found (Sign::Readings)
+    std::vector<TimeRead> m_SegmentTimes;  // the segment's time words read in order
     // What ends the walk, reported once the states before it are listed:
     // the member and its sign, or the member that is missing.
     int m_iStopFile = -1;

@@ -24,6 +24,7 @@
 #include "commands/nk_recent_files.h"
 #include "core/nk_frames.h"
 #include "core/nk_message.h"
+#include "core/nk_string.h"
 #include "tests/app/app_window_fixture.h"
 #include "tests/test_support/lsdyna_test_writer.h"
 #include "tests/test_support/message_capture.h"
@@ -204,6 +205,39 @@ TEST_F(StatusErrorTest, ADamagedFamilysStatesEndShowsAtTheDefaultWidth)
     EXPECT_EQ(NKGetStatusbarText(0), "S" + end.substr(1) + ": " + found + ".");
     const std::string shown = NKGetStatusbarShownText(0);
     EXPECT_EQ(shown.rfind("S" + end.substr(1), 0), 0u) << shown;
+}
+
+// A state a member, d3plot02 and d3plot03 swapped: the words cannot tell
+// which of the two is damaged. The status line at the default width shows
+// both names after where the states end; the folder follows them.
+TEST_F(StatusErrorTest, TwoMembersWhoseTimesDisagreeShowBothNames)
+{
+    LSDynaTestWriter base;
+    LSDynaWriteShellGeometry(&base);
+    base.Float(-999999.0);
+    ASSERT_TRUE(base.Save(m_Dir + "/d3plot"));
+    const double times[] = {0.0, 0.002, 0.001, 0.003};
+    for (int m = 1; m <= 4; m++) {
+        LSDynaTestWriter member;
+        LSDynaWriteShellState(&member, times[m - 1]);
+        member.Float(-999999.0);
+        ASSERT_TRUE(member.Save(m_Dir + NKString::FromFormat("/d3plot%02d", m).GetText()));
+    }
+    NKSetRecentFile(0, (m_Dir + "/d3plot").c_str());
+    InitMenuPopup();
+    MessageCapture capture;
+    NKMainWindowCommand(NK_MENU_RECENT_FIRST);
+    const std::string found = " hold times that disagree: state 2 has a time not below the time "
+                              "of state 3";
+    EXPECT_TRUE(capture.HasLine("LS-DYNA family files " + m_Dir + "/d3plot02 and " + m_Dir +
+                                    "/d3plot03" + found + ", states end with state 1 at time 0.",
+                                NK_MSG_WARNING))
+        << capture.Text();
+    const std::string lead = "States end with state 1 at time 0: LS-DYNA family files d3plot02 "
+                             "and d3plot03";
+    EXPECT_EQ(NKGetStatusbarText(0), lead + " (in " + m_Dir + ")" + found + ".");
+    const std::string shown = NKGetStatusbarShownText(0);
+    EXPECT_EQ(shown.rfind(lead, 0), 0u) << shown;
 }
 
 }  // namespace

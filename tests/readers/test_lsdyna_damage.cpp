@@ -36,6 +36,7 @@
 #include "core/nk_string.h"
 #include "readers/nk_lsdyna.h"
 #include "readers/nk_lsdyna_format.h"
+#include "readers/nk_lsdyna_readings.h"
 #include "readers/nk_lsdyna_th.h"
 #include "tests/test_support/lsdyna_test_writer.h"
 #include "tests/test_support/lsdyna_th_brick.h"
@@ -143,6 +144,20 @@ void ExpectNoWarning(const MessageCapture &capture)
 {
     for (const CapturedLine &line : capture.Lines())
         EXPECT_TRUE(line.iLevel != NK_MSG_WARNING && line.iLevel != NK_MSG_ERROR) << line.text;
+}
+
+// The members a family's warning names: one, or two ("LS-DYNA family files
+// <a> and <b> hold times that disagree", "... hold time words out of order").
+std::vector<std::string> NamedMembers(const std::string &text)
+{
+    const std::string one = "LS-DYNA family file ", two = "LS-DYNA family files ";
+    if (text.rfind(two, 0) == 0) {
+        const size_t a = text.find(" and "), b = text.find(" hold ");
+        if (a == std::string::npos || b == std::string::npos || b < a) return {};
+        return {text.substr(two.size(), a - two.size()), text.substr(a + 5, b - a - 5)};
+    }
+    if (text.rfind(one, 0) != 0) return {};
+    return {text.substr(one.size(), text.find(' ', one.size()) - one.size())};
 }
 
 // (With other, the two members whose times disagree: member and other.)
@@ -552,6 +567,9 @@ struct Damage {
     size_t iKept;
     std::string sign;
     Others others = {};
+    // The members the warning names where they are not iMember alone: the
+    // first, and the second of two (kRefused: none).
+    size_t iNamed = kRefused, iOther = kRefused;
 };
 
 // A reader of a family: its open, a fingerprint of every state it offers
@@ -673,9 +691,9 @@ std::vector<Damage> SignDamages(const std::vector<Member> &members,
     std::vector<Damage> out;
     // (A damage that leaves the member's bytes as they are shows nothing.)
     auto Add = [&](size_t m, std::vector<uint8_t> bytes, size_t iKept, const std::string &sign,
-                   Others others = {}) {
+                   Others others = {}, size_t iNamed = kRefused, size_t iOther = kRefused) {
         if (bytes != members[m].bytes)
-            out.push_back({m, std::move(bytes), iKept, sign, std::move(others)});
+            out.push_back({m, std::move(bytes), iKept, sign, std::move(others), iNamed, iOther});
     };
     // Zeros from byte iAt of member m to its end, from the last word before
     // it that is not zero.
@@ -699,6 +717,18 @@ std::vector<Damage> SignDamages(const std::vector<Member> &members,
         while (k < states.size() && states[k].iMember != m) k++;
         return k;
     };
+    // The members (a base file's states each alone) holding time words not
+    // below v before state k, as the first state of each: leaving out one
+    // or two of them leaves the other words in order as well as leaving out
+    // the member of state k, and the words cannot tell which is damaged.
+    auto NotBelow = [&](size_t k, float v) {
+        std::vector<size_t> out;
+        for (size_t j = 0; j < k; j++)
+            if (states[j].fTime >= v && (out.empty() || states[j].iMember == 0 ||
+                                         states[j].iMember != states[j - 1].iMember))
+                out.push_back(states[j].iMember == 0 ? j : First(states[j].iMember));
+        return out;
+    };
     for (size_t m = 1; m < members.size(); m++) {
         const size_t k = First(m), iSize = members[m].bytes.size();
         if (k == states.size()) continue;
@@ -712,21 +742,31 @@ std::vector<Damage> SignDamages(const std::vector<Member> &members,
         const std::string at = "state " + std::to_string(k + 1);
         if (k > 0) {
             const float fBefore = states[k - 1].fTime;
+            for (double f : {(double)NAN, (double)INFINITY})
+                Add(m, WithWord(members[m], states[k].iOffset, iWordSize, f), k,
+                    at + " has a time that is not a number");
+            // A time not above the one before: where the words cannot tell,
+            // the states end before the first member they allow damaged.
+            const std::string disagree = "hold times that disagree: state " + std::to_string(k) +
+                                         " has a time not below the time of " + at;
             for (const auto &t :
-                 {std::make_pair((double)NAN, " has a time that is not a number"),
-                  std::make_pair((double)INFINITY, " has a time that is not a number"),
-                  std::make_pair(fBefore - 1.0, " has a time below the time before it"),
-                  std::make_pair((double)fBefore, " has the time of the state before it")})
-                Add(m, WithWord(members[m], states[k].iOffset, iWordSize, t.first), k,
-                    at + t.second);
+                 {std::make_pair(fBefore - 1.0, " has a time below the time before it"),
+                  std::make_pair((double)fBefore, " has the time of the state before it")}) {
+                const std::vector<uint8_t> b =
+                    WithWord(members[m], states[k].iOffset, iWordSize, t.first);
+                const std::vector<size_t> earlier = NotBelow(k, (float)t.first);
+                if (earlier.size() > 2)
+                    Add(m, b, k, at + t.second);
+                else
+                    Add(m, b, earlier[0], disagree, {}, states[earlier[0]].iMember, m);
+            }
+            if (m >= 2 && First(m - 1) < k)
+                Add(m, members[m - 1].bytes, First(m - 1), disagree, {}, m - 1, m);
         }
+        // Words out of order inside m: it alone holds them.
         if (k + 1 < states.size() && states[k + 1].iMember == m)
-            Add(m, WithWord(members[m], states[k + 1].iOffset, iWordSize, states[k].fTime - 1.0),
-                k + 1, "state " + std::to_string(k + 2) + " has a time below the time before it");
-        if (m >= 2 && First(m - 1) < k)
-            Add(m, members[m - 1].bytes, k,
-                at + (k - First(m - 1) == 1 ? " has the time of the state before it"
-                                            : " has a time below the time before it"));
+            Add(m, WithWord(members[m], states[k + 1].iOffset, iWordSize, states[k].fTime - 1.0), k,
+                "state " + std::to_string(k + 2) + " has a time below the time before it");
         const size_t iNext = m + 1 < members.size() ? First(m + 1) : states.size();
         if (iNext == states.size()) continue;
         auto Cut = [&](size_t j, size_t s) {
@@ -762,7 +802,9 @@ void CheckDamages(const std::string &dir, const std::vector<Member> &members, co
         for (const auto &o : d.others) copy.Cut({members[o.first].name, o.second}, o.second.size());
         MessageCapture capture;
         const bool bOpened = reader.open(base);
-        const std::string member = copy.Path(members[d.iMember].name);
+        const std::string member =
+            copy.Path(members[d.iNamed == kRefused ? d.iMember : d.iNamed].name);
+        const std::string other = d.iOther == kRefused ? "" : copy.Path(members[d.iOther].name);
         if (d.iKept == kRefused) {
             EXPECT_FALSE(bOpened);
             ExpectOneWarning(capture, member, 1, 0, 0.0f, d.sign, NK_MSG_ERROR);
@@ -774,7 +816,8 @@ void CheckDamages(const std::string &dir, const std::vector<Member> &members, co
                     EXPECT_EQ(got[k], whole[k]) << "state " << k + 1;
                 }
             ExpectOneWarning(capture, member, 1, (int)d.iKept,
-                             d.iKept > 0 ? states[d.iKept - 1].fTime : 0.0f, d.sign);
+                             d.iKept > 0 ? states[d.iKept - 1].fTime : 0.0f, d.sign, NK_MSG_WARNING,
+                             other);
         } else {
             ADD_FAILURE() << "refused: " << capture.Text();
         }
@@ -881,9 +924,10 @@ TEST_F(LSDynaDamage, WrittenTimeHistoriesCutAnywhereOfferOnlyTheirWholeStates)
 }
 
 // A state whose time is not finite, or lies below the time before it, is
-// no state of the family: the states end before it, and one warning names
-// its member. The written family (three states a member) with the time of
-// d3plot02's second state replaced.
+// no state of the family, and the member that holds it alone holds time
+// words out of order: the states end before its first state, and one
+// warning names it. The written family (three states a member) with the
+// time of d3plot02's second state replaced.
 TEST_F(LSDynaDamage, TimeThatIsNotFiniteOrGoesBackEndsTheStates)
 {
     const std::vector<Member> members = WrittenPlotFamily(4, 3);
@@ -896,9 +940,9 @@ TEST_F(LSDynaDamage, TimeThatIsNotFiniteOrGoesBackEndsTheStates)
         copy.Cut(bad, bad.bytes.size());
         MessageCapture capture;
         ASSERT_TRUE(OpenPlot(copy.Path("d3plot")));
-        ASSERT_EQ(NKLSDynaGetNumStates(), 4) << capture.Text();
-        for (int k = 0; k < 4; k++) EXPECT_FLOAT_EQ(NKLSDynaGetStateTime(k), 0.001f * (float)k);
-        ExpectOneWarning(capture, copy.Path("d3plot02"), 1, 4, 0.003f);
+        ASSERT_EQ(NKLSDynaGetNumStates(), 3) << capture.Text();
+        for (int k = 0; k < 3; k++) EXPECT_FLOAT_EQ(NKLSDynaGetStateTime(k), 0.001f * (float)k);
+        ExpectOneWarning(capture, copy.Path("d3plot02"), 1, 3, 0.002f);
         NKLSDynaClose();
     }
 }
@@ -978,7 +1022,12 @@ void ForEachRealFamily(
                 c.members.push_back(NKString::FromFormat("d3plot%02d", i).GetText());
         }
         SCOPED_TRACE(c.folder);
-        check(fs::path(c.folder).filename().string(), ReadMembers(root + c.folder, c.members));
+        std::vector<Member> members = ReadMembers(root + c.folder, c.members);
+        // order_d3plot's numbers have gaps, each of which ends its states:
+        // here its members are numbered one after another, a whole family.
+        for (size_t m = 1; m < members.size(); m++)
+            members[m].name = NKString::FromFormat("d3plot%02d", (int)m).GetText();
+        check(fs::path(c.folder).filename().string(), members);
         if (::testing::Test::HasFatalFailure()) return;
     }
 }
@@ -1063,7 +1112,7 @@ std::vector<Damage> OwnDamages(const std::string &name, const std::vector<Member
         std::vector<uint8_t> b = members[1].bytes;
         std::fill(b.begin() + 2 * 55932, b.end(), 0);
         b[iWord * 4] = 1;
-        out.push_back({1, b, 2, "state 3 has a time below the time before it"});
+        out.push_back({1, b, 0, "state 3 has a time below the time before it"});
     }
     return out;
 }
@@ -1170,7 +1219,10 @@ std::vector<std::vector<uint8_t>> MemberDamages(const std::vector<Member> &membe
 // the same rank) among the members to (all when empty): the family shows
 // what it shows with the first damaged member alone: the whole family's
 // first states (each with the same words) and one message naming that
-// member; no later damage changes it.
+// member (or it and another whose times disagree with its); no later
+// damage changes it, but where time words disagree: every time word of the
+// segment is weighed then, and a later damage may end the states sooner,
+// never later.
 void CheckDamagedTogether(const std::string &dir, const std::vector<Member> &members,
                           const Reader &reader, const std::vector<ListedState> &states,
                           int iWordSize, int64_t iGeometry, std::vector<size_t> to = {})
@@ -1205,8 +1257,10 @@ void CheckDamagedTogether(const std::string &dir, const std::vector<Member> &mem
                 continue;
             }
             ASSERT_EQ(alone.messages.size(), 1u);
-            EXPECT_EQ(alone.messages[0].rfind("LS-DYNA family file " + name + " ", 0), 0u)
+            const std::vector<std::string> named = NamedMembers(alone.messages[0]);
+            EXPECT_NE(std::find(named.begin(), named.end(), name), named.end())
                 << alone.messages[0];
+            const bool bTimes = alone.messages[0].find(" time") != std::string::npos;
             ASSERT_LE(alone.states.size(), whole.size());
             for (size_t k = 0; k < alone.states.size(); k++)
                 EXPECT_EQ(alone.states[k], whole[k]) << "state " << k + 1;
@@ -1214,13 +1268,20 @@ void CheckDamagedTogether(const std::string &dir, const std::vector<Member> &mem
                 for (size_t e = 0; e < damages[b].size(); e++) {
                     SCOPED_TRACE(copy.Path(members[to[b]].name) + " damage " + std::to_string(e));
                     Put(b, e);
+                    auto Same = [&](const Shown &both) {
+                        if (!bTimes) return both == alone;
+                        return both.bOpened && both.messages.size() == 1 &&
+                               both.states.size() <= alone.states.size() &&
+                               std::equal(both.states.begin(), both.states.end(),
+                                          alone.states.begin());
+                    };
                     const Shown both = Show(reader, base);
-                    EXPECT_TRUE(both == alone)
+                    EXPECT_TRUE(Same(both))
                         << both.states.size() << " states, " << both.messages.size()
                         << " messages: " << (both.messages.empty() ? "" : both.messages[0]);
                     for (size_t c = b + 1; c < to.size() && e < damages[c].size(); c++) {
                         Put(c, e);
-                        EXPECT_TRUE(Show(reader, base) == alone)
+                        EXPECT_TRUE(Same(Show(reader, base)))
                             << "and " << members[to[c]].name << " damage " << e;
                         Restore(c);
                     }
@@ -1437,8 +1498,7 @@ TEST_F(LSDynaDamage, BoundariesOfZerosAndOfTheLastBlock)
             {&sameSize, 0, geometryCut, -1, 0.0f, "ends inside its geometry"},
             {&split, 3, WithWord(split[3], 202, iWordSize, 0.001), 0, 0.0f, kDisagree, 2, 3},
             {&split, 3, WithWord(split[3], 202, iWordSize, 0.0005), 0, 0.0f, kDisagree, 2, 3},
-            {&split, 3, WithWord(split[3], 202, iWordSize, -1.0), 1, 0.0f,
-             "state 3 has a time below the time before it"},
+            {&split, 3, WithWord(split[3], 202, iWordSize, -1.0), 0, 0.0f, kDisagree, 1, 3},
             {&split, 3, WithWord(split[3], 202, iWordSize, NAN), 1, 0.0f,
              "state 2 is followed by a time that is not a number"},
             {&three, 2, noMarkerZeroed, 5, 0.004f, "holds only zeros from state 6 on"},
@@ -1484,7 +1544,8 @@ TEST_F(LSDynaDamage, WholeRealFamiliesKeepTheirStatesAndTimes)
           0.0499997176f, 0.0549995974f,  0.0599997602f,  0.0649994388f, 0.069999598f,
           0.0749995634f, 0.0799998939f,  0.0849993378f,  0.0899993852f, 0.0949998274f,
           0.0999995023f, 0.100000195f}},
-        {"lasso-python/order_d3plot/d3plot", {1.0f, 2.0f, 10.0f, 11.0f, 12.0f, 22.0f, 100.0f}},
+        // (The gap in its numbers after d3plot02 ends its states.)
+        {"lasso-python/order_d3plot/d3plot", {1.0f, 2.0f}},
         {"ansys-example-data/d3plot/d3plot",
          {0.0f,
           4.98709524e-05f,
@@ -1645,20 +1706,6 @@ bool TimesInOrder(const std::vector<Member> &members, const std::vector<ListedSt
     const ListedState &last = states.back();
     const float f = Word(last.iEndMember, last.iEndByte);
     return f == -999999.0f || (std::isfinite(f) && f > fBefore);
-}
-
-// The members a family's warning names: one, or the two whose times
-// disagree ("LS-DYNA family files <a> and <b> hold times that disagree").
-std::vector<std::string> NamedMembers(const std::string &text)
-{
-    const std::string one = "LS-DYNA family file ", two = "LS-DYNA family files ";
-    if (text.rfind(two, 0) == 0) {
-        const size_t a = text.find(" and "), b = text.find(" hold times that disagree");
-        if (a == std::string::npos || b == std::string::npos || b < a) return {};
-        return {text.substr(two.size(), a - two.size()), text.substr(a + 5, b - a - 5)};
-    }
-    if (text.rfind(one, 0) != 0) return {};
-    return {text.substr(one.size(), text.find(' ', one.size()) - one.size())};
 }
 
 // Each numbered member m of a split family replaced by a copy of the member
@@ -1857,8 +1904,9 @@ TEST_F(LSDynaDamage, DamageTheWordsCannotTellKeepsOnlyWhatBothReadingsKeep)
          &projectile,
          Swapped(projectile, 2, 14),
          0,
-         {2, 3},
-         disagree},
+         {2, 14},
+         "hold time words out of order: state 2 has a time not below the time of state 3, no "
+         "state is whole."},
         {"projectile, d3plot03 and d3plot04 swapped",
          &projectile,
          Swapped(projectile, 3, 4),
@@ -1916,15 +1964,16 @@ TEST_F(LSDynaDamage, DamageTheWordsCannotTellKeepsOnlyWhatBothReadingsKeep)
         {"written, state 3's time below state 1's",
          &written,
          Timed(written, {{4, 0, -1.0}}),
-         2,
-         {4},
-         "state 3 has a time below the time before it, states end with state 2 at time 0.001."},
+         0,
+         {1, 4},
+         disagree},
         {"written with a restart, state 7's time, the segment's last, between states 4 and 5",
          &restart,
          Timed(restart, {{10, 0, 0.0035}}),
-         6,
-         {10},
-         "state 7 has a time below the time before it, states end with state 6 at time 0.005."},
+         4,
+         {7, 10},
+         "hold times that disagree: state 6 has a time not below the time of state 7, states end "
+         "with state 4 at time 0.003."},
         {"written, state 6's time (d3plot08's word 256) state 5's (d3plot07's first)",
          &written,
          Timed(written, {{8, 256, 0.004}}),
@@ -1935,10 +1984,10 @@ TEST_F(LSDynaDamage, DamageTheWordsCannotTellKeepsOnlyWhatBothReadingsKeep)
         {"written, states 3 and 4 at one time below state 1's",
          &written,
          Timed(written, {{4, 0, -1.0}, {5, 256, -1.0}}),
-         0,
-         {1, 4},
-         "hold times that disagree: state 1 has a time not below the time of state 3, no state is "
-         "whole."},
+         2,
+         {4, 5},
+         "hold time words out of order: state 2 has a time not below the time of state 3, states "
+         "end with state 2 at time 0.001."},
         {"ansys, one state over 38,912 bytes, d3plot01 longer",
          &one38,
          Longer(one38, {1}),
@@ -2083,37 +2132,40 @@ TEST_F(LSDynaDamage, TheWritersLengthOfASplitFamilyIsTheBaseFilesAndNamesTheOddM
     std::vector<Member> running = First(s21.iEndMember + 1);
     running.back().bytes.resize((size_t)s21.iEndByte);
     cases.push_back({running, s21.iEndMember, 21, ""});
-    // State 6's time word set to state 4's time, and to half of it: the
-    // words after it go on from state 5's, so it is out of order, and the
-    // states end before the first state with words in its member.
-    const ListedState &s6 = w.states[5];
-    size_t iBefore6 = 0;
-    while (w.states[iBefore6].iEndMember < s6.iMember) iBefore6++;
-    for (double f : {(double)w.states[3].fTime, 0.5 * w.states[3].fTime})
-        cases.push_back({[&] {
-                             std::vector<Member> family = split;
-                             family[s6.iMember].bytes =
-                                 WithWord(split[s6.iMember], s6.iOffset, 4, f);
-                             return family;
-                         }(),
-                         s6.iMember, iBefore6, "state 6 has a time below the time before it"});
-    // State 6's time set to state 4's and state 7's to state 5's, or to
-    // state 6's new time: the earlier words (states 4 and 5) and the later
-    // (states 6 and 7) lie in two members each, so the words cannot tell
-    // which are damaged: the states end before the first with words in
-    // state 4's member, and the warning names it and state 6's.
-    const ListedState &s4 = w.states[3], &s7 = w.states[6];
-    size_t iBefore4 = 0;
+    // State 6's time word set to half of state 4's time: its member alone
+    // holds words out of order, and the states end before the first state
+    // with words in it. Set to state 4's time, leaving out the members of
+    // states 4 and 5 leaves the words in order too: the states end before
+    // the first with words in state 4's member, which is named with state
+    // 6's.
+    const ListedState &s4 = w.states[3], &s6 = w.states[5], &s7 = w.states[6];
+    size_t iBefore4 = 0, iBefore6 = 0;
     while (w.states[iBefore4].iEndMember < s4.iMember) iBefore4++;
-    for (double f : {(double)w.states[4].fTime, (double)w.states[3].fTime}) {
+    while (w.states[iBefore6].iEndMember < s6.iMember) iBefore6++;
+    const std::string disagree56 =
+        "hold times that disagree: state 5 has a time not below the time of state 6";
+    for (double f : {(double)w.states[3].fTime, 0.5 * w.states[3].fTime}) {
         std::vector<Member> family = split;
-        family[s6.iMember].bytes = WithWord(split[s6.iMember], s6.iOffset, 4, w.states[3].fTime);
-        family[s7.iMember].bytes = WithWord(family[s7.iMember], s7.iOffset, 4, f);
-        cases.push_back(
-            {family, s4.iMember, iBefore4,
-             "hold times that disagree: state 4 has a time not below the time of state 6",
-             s6.iMember});
+        family[s6.iMember].bytes = WithWord(split[s6.iMember], s6.iOffset, 4, f);
+        if (f == w.states[3].fTime)
+            cases.push_back({family, s4.iMember, iBefore4, disagree56, s6.iMember});
+        else
+            cases.push_back(
+                {family, s6.iMember, iBefore6, "state 6 has a time below the time before it"});
     }
+    // State 6's time set to state 4's and state 7's to state 5's: three
+    // readings, the first two leave out state 4's and state 5's members
+    // and state 5's and state 6's, which are named. State 7's set to state 4's too: one reading,
+    // state 6's and state 7's members.
+    std::vector<Member> family = split;
+    family[s6.iMember].bytes = WithWord(split[s6.iMember], s6.iOffset, 4, w.states[3].fTime);
+    family[s7.iMember].bytes = WithWord(family[s7.iMember], s7.iOffset, 4, w.states[4].fTime);
+    cases.push_back({family, s4.iMember, iBefore4, disagree56, w.states[4].iMember});
+    family[s7.iMember].bytes = WithWord(family[s7.iMember], s7.iOffset, 4, w.states[3].fTime);
+    cases.push_back({family, s6.iMember, iBefore6,
+                     "hold time words out of order: state 5 has a time not below the time of "
+                     "state 6",
+                     s7.iMember});
     auto Stream = [&](size_t k, size_t iBytes, bool bMarker) {
         return AnsysStream(members, k, iBytes, bMarker);
     };
@@ -2128,13 +2180,20 @@ TEST_F(LSDynaDamage, TheWritersLengthOfASplitFamilyIsTheBaseFilesAndNamesTheOddM
     // The same over members of 43,008 bytes with d3plot01, and d3plot02
     // too, a block of zeros longer: no length is confirmed (read with the
     // longer members' length, the end marker lies inside a state), or the
-    // one confirmed makes d3plot01 longer; no state, d3plot01 named.
+    // one confirmed makes d3plot01 longer; no state, d3plot01 named. Where
+    // every member before the last is longer alike, none departs: the last,
+    // which holds the end marker where no state ends, is named.
     for (size_t k : {1, 2, 3})
         for (size_t iLonger : {1, 2}) {
-            std::vector<Member> family = Stream(k, 43008, true);
-            if (iLonger + 1 >= family.size()) continue;
-            for (size_t m = 1; m <= iLonger; m++) family[m].bytes.resize(45056, 0);
-            cases.push_back({family, 1, 0, longer});
+            std::vector<Member> stream = Stream(k, 43008, true);
+            if (iLonger + 1 >= stream.size()) continue;
+            for (size_t m = 1; m <= iLonger; m++) stream[m].bytes.resize(45056, 0);
+            if (iLonger + 2 == stream.size() && iLonger > 1)
+                cases.push_back({stream, iLonger + 1, 0,
+                                 "holds the end marker where no state ends at its members' "
+                                 "shared length"});
+            else
+                cases.push_back({stream, 1, 0, longer});
         }
     // The whole family over members of 43,008 bytes with d3plot07 the first
     // 26,284 bytes of d3plot29, cut right after its end marker: it holds
@@ -2152,21 +2211,23 @@ TEST_F(LSDynaDamage, TheWritersLengthOfASplitFamilyIsTheBaseFilesAndNamesTheOddM
     // d3plot28 a copy of d3plot27, and the last, d3plot29, a copy of
     // d3plot28 (no end marker: a cut). The word a damaged member puts where
     // a state's time lies is below every time before it: one time word out
-    // of order, not twenty, and its member is named, never d3plot01; no
-    // state keeps words from the member before it, which holds the earlier
-    // time word (d3plot27 is the first of a swapped pair).
-    size_t iBefore27 = 0, iBefore28 = 0;
-    while (w43.states[iBefore27].iEndMember < 27) iBefore27++;
+    // of order, not twenty, and its member alone leaves the rest in order:
+    // it is named, never d3plot01, and the states end before the first
+    // with words in it. (The data word the swapped d3plot27 puts at state
+    // 21's time falls in order: the state that runs into it is not seen to
+    // be damaged.)
+    size_t iBefore28 = 0, iBefore29 = 0;
     while (w43.states[iBefore28].iEndMember < 28) iBefore28++;
+    while (w43.states[iBefore29].iEndMember < 29) iBefore29++;
     std::vector<Member> swapped = Resplit(members, 43008, 4);
     std::swap(swapped[27].bytes, swapped[28].bytes);
-    cases.push_back({swapped, 28, iBefore27, "state 22 has a time below the time before it"});
+    cases.push_back({swapped, 28, iBefore28, "state 22 has a time below the time before it"});
     std::vector<Member> copied = Resplit(members, 43008, 4);
     copied[28].bytes = copied[27].bytes;
-    cases.push_back({copied, 28, iBefore27, "state 22 has a time below the time before it"});
+    cases.push_back({copied, 28, iBefore28, "state 22 has a time below the time before it"});
     copied = Resplit(members, 43008, 4);
     copied[29].bytes = copied[28].bytes;
-    cases.push_back({copied, 29, iBefore28, "state 23 has a time below the time before it"});
+    cases.push_back({copied, 29, iBefore29, "state 23 has a time below the time before it"});
     std::vector<Member> live = First(11);
     size_t iLive = 0;
     while (w.states[iLive].iMember != 10) iLive++;
@@ -2591,3 +2652,71 @@ TEST_F(LSDynaDamage, AStateOverMoreThanSixteenMembersHoldsAtMostSixteenOpen)
 }
 
 }  // namespace
+
+// The readings of a segment's time words, each unit (a member) holding a
+// run of them: the kind, the unit the states end before and the units
+// named. Swaps and copies of members holding one time word and two, a
+// data word and a zero in the places of a swapped pair's time words (one
+// reading of both), a family as written with two members swapped two
+// apart (three readings, two first units), words falling so that no set of
+// one or two will do, a word that is not a number, and a disagreement
+// further on that turns the one member the first allows into two readings
+// of two.
+TEST(LSDynaReadings, TheReadingsOfTimeWordsOverMembers)
+{
+    using Kind = LSDynaReadings::Kind;
+    const float kNaN = NAN;
+    const struct {
+        const char *pszCase;
+        std::vector<float> times;
+        std::vector<int> units;
+        Kind eKind;
+        int iEnd;
+        std::vector<int> named;
+    } cases[] = {
+        {"in order", {1, 2, 3, 4}, {0, 0, 1, 2}, Kind::InOrder, -1, {}},
+        {"units 2 and 3 swapped", {1, 2, 4, 3, 5}, {0, 1, 2, 3, 4}, Kind::Several, 2, {2, 3}},
+        {"unit 1 a copy of unit 3", {1, 4, 3, 4.5f, 5}, {0, 1, 2, 3, 4}, Kind::Several, 1, {1, 2}},
+        {"a data word and a zero at two time places",
+         {0.045f, 0.05f, 10979.4f, 0.0f, 0.065f, 0.07f},
+         {0, 1, 2, 3, 4, 5},
+         Kind::One,
+         2,
+         {2, 3}},
+        {"unit 1 alone out of order", {1, 2, 9, 4, 5, 6}, {0, 0, 1, 2, 3, 4}, Kind::One, 1, {1}},
+        {"the later's unit alone",
+         {1, 2, 2.2f, 2.4f, 1.5f, 5, 6},
+         {0, 1, 2, 3, 4, 5, 6},
+         Kind::One,
+         4,
+         {4}},
+        {"two units of two words swapped",
+         {1, 2, 5, 6, 3, 4, 7},
+         {0, 0, 1, 1, 2, 2, 3},
+         Kind::Several,
+         1,
+         {1, 2}},
+        {"as written, units 2 and 4 swapped",
+         {1, 2, 5, 4, 3, 6, 7},
+         {0, 1, 2, 3, 4, 5, 6},
+         Kind::Several,
+         2,
+         {2, 3}},
+        {"none of one or two", {4, 3, 2, 1}, {0, 1, 2, 3}, Kind::None, 0, {0, 1}},
+        {"not a number", {1, kNaN, 3}, {0, 1, 2}, Kind::One, 1, {1}},
+        {"a disagreement further on",
+         {1, 5, 3, 4, 6, 4.5f, 7},
+         {0, 1, 2, 3, 4, 5, 6},
+         Kind::Several,
+         1,
+         {1}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pszCase);
+        const LSDynaReadings r = NKLSDynaJudgeReadings(c.times, c.units);
+        EXPECT_EQ(r.eKind, c.eKind);
+        if (r.eKind == Kind::InOrder) continue;
+        EXPECT_EQ(r.iEndUnit, c.iEnd);
+        EXPECT_EQ(std::vector<int>(r.iNamed, r.iNamed + r.iNamedCount), c.named);
+    }
+}

@@ -735,7 +735,7 @@ TEST_F(LSDynaReader, SharedFamiliesMatchTheirRawWords)
     NK_SKIP_WITHOUT_SHARED_TESTDATA();
     struct Case {
         const char *path;
-        const char *pszMissing;  // geometry only, the warning naming this member
+        const char *pszMissing;  // the warning naming this member missing
         int iStates;
         const char *first;  // member and word of the first and last state
         int64_t iFirstAt;
@@ -747,7 +747,7 @@ TEST_F(LSDynaReader, SharedFamiliesMatchTheirRawWords)
         {"lasso-python/d3plot_node_temperature/d3plot", nullptr, 23, "d3plot01", 0, "d3plot01",
          192324},
         {"lasso-python/d3plot_solid_int/d3plot", nullptr, 22, "d3plot01", 0, "d3plot22", 0},
-        {"lasso-python/order_d3plot/d3plot", nullptr, 7, "d3plot01", 0, "d3plot100", 0},
+        {"lasso-python/order_d3plot/d3plot", "d3plot03", 2, "d3plot01", 0, "d3plot02", 0},
         {"ansys-example-data/d3plot/d3plot", nullptr, 22, "d3plot01", 0, "d3plot02", 0},
         {"ansys-example-data/d3plot_beam/d3plot", nullptr, 12, "d3plot01", 0, "d3plot02", 0},
         {"ansys-example-data/d3plot_projectile/d3plot", nullptr, 16, "d3plot01", 0, "d3plot16", 0},
@@ -761,7 +761,7 @@ TEST_F(LSDynaReader, SharedFamiliesMatchTheirRawWords)
         auto Int = [&](int i) { return (int)RawWord(base, ws, i, true); };
         MessageCapture capture;
         ASSERT_TRUE(NKLSDynaOpen(path.c_str())) << path;
-        EXPECT_EQ(NKLSDynaGetControlData()->bGeometryOnly != 0, c.pszMissing != nullptr) << path;
+        EXPECT_EQ(NKLSDynaGetControlData()->bGeometryOnly != 0, c.iStates == 0) << path;
         if (c.pszMissing != nullptr)
             EXPECT_TRUE(capture.Contains(std::string(c.pszMissing) + " is missing")) << path;
         else
@@ -812,21 +812,26 @@ TEST_F(LSDynaReader, SharedFamiliesMatchTheirRawWords)
     }
 }
 
-// order_d3plot's members are taken in numeric order; each holds one state
-// whose time is the member's first word.
-TEST_F(LSDynaReader, GappedFamilyIsReadInNumericOrder)
+// order_d3plot's members are taken in numeric order, each holding one state
+// whose time is the member's first word; the gap in their numbers after
+// d3plot02 ends the states there, with a warning naming d3plot03 missing.
+TEST_F(LSDynaReader, GappedFamilyEndsItsStatesAtTheGap)
 {
     NK_SKIP_WITHOUT_SHARED_TESTDATA();
     std::string dir = TestDataDir() + "/lasso-python/order_d3plot/";
+    MessageCapture capture;
     ASSERT_TRUE(NKLSDynaOpen((dir + "d3plot").c_str()));
-    const char *order[] = {"d3plot01", "d3plot02", "d3plot10", "d3plot11",
-                           "d3plot12", "d3plot22", "d3plot100"};
-    ASSERT_EQ(NKLSDynaGetNumStates(), 7);
-    for (int i = 0; i < 7; i++) {
+    const char *order[] = {"d3plot01", "d3plot02"};
+    ASSERT_EQ(NKLSDynaGetNumStates(), 2);
+    for (int i = 0; i < 2; i++) {
         const LSDynaStateInfo &s = NKLSDynaGetControlData()->states[(size_t)i];
         EXPECT_EQ(s.szFileName.GetFileName(), order[i]);
         EXPECT_FLOAT_EQ(s.fTime, (float)RawWord(RawBytes(dir + order[i]), 4, 0));
     }
+    EXPECT_TRUE(capture.Contains("LS-DYNA family file " + dir +
+                                 "d3plot03 is missing, states end "
+                                 "there."))
+        << capture.Text();
 }
 
 // Every solid of the ansys model is a tetrahedron stored as a hexahedron
