@@ -569,6 +569,9 @@ bool LSDynaTimeReader::EndsWithMarker(int iFile)
 
 int64_t LSDynaTimeReader::ZerosFrom(int iFile)
 {
+    // (Asked again for the same member, as every zero time word of it may
+    // ask, it is not read back again.)
+    if (iFile == m_iZerosFile) return m_iZerosFrom;
     const int64_t iWords = (*m_pFiles)[(size_t)iFile].Words(m_iWordSize);
     if (!Open(iFile)) return iWords;
     if (!m_Piece) m_Piece.reset(new unsigned char[kPieceBytes]);
@@ -580,9 +583,13 @@ int64_t LSDynaTimeReader::ZerosFrom(int iFile)
         if (!ReadAt(iFirst * m_iWordSize, m_Piece.get(), (iEnd - iFirst) * m_iWordSize))
             return iWords;
         for (int64_t w = iEnd - 1; w >= iFirst; w--)
-            if (AnyNotZero(m_Piece.get() + (w - iFirst) * m_iWordSize, m_iWordSize)) return w + 1;
+            if (AnyNotZero(m_Piece.get() + (w - iFirst) * m_iWordSize, m_iWordSize)) {
+                m_iZerosFile = iFile;
+                return m_iZerosFrom = w + 1;
+            }
         iEnd = iFirst;
         iPiece = kPieceBytes / m_iWordSize;
     }
-    return 0;
+    m_iZerosFile = iFile;
+    return m_iZerosFrom = 0;
 }

@@ -333,6 +333,9 @@ private:
     unsigned char m_Block[kBlockBytes];
     // The pieces read back from a file's end; allocated once, not cleared.
     std::unique_ptr<unsigned char[]> m_Piece;
+    // The last member ZerosFrom read back, and what it found.
+    int m_iZerosFile = -1;
+    int64_t m_iZerosFrom = 0;
 };
 
 // Word count of family file i (its size over the word size).

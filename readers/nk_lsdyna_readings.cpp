@@ -97,20 +97,21 @@ LSDynaReadings NKLSDynaJudgeReadings(const std::vector<float> &t, const std::vec
     std::vector<int> tried = {units[d]};
     if (std::isfinite(t[d]) && units[d - 1] != units[d]) tried.insert(tried.begin(), units[d - 1]);
     std::vector<std::pair<int, int>> readings;  // (u, u) for one unit
+    std::vector<int> alone;                     // the units that are readings alone
     for (int x : tried)
-        if (order.RisingWithout(first[(size_t)x], end[(size_t)x], n, n)) readings.push_back({x, x});
-    auto Alone = [&](int u) {
-        return std::find(readings.begin(), readings.end(), std::make_pair(u, u)) != readings.end();
-    };
-    const size_t iSingles = readings.size();
-    for (int x : tried) {
+        if (order.RisingWithout(first[(size_t)x], end[(size_t)x], n, n)) {
+            readings.push_back({x, x});
+            alone.push_back(x);
+        }
+    auto Alone = [&](int u) { return std::find(alone.begin(), alone.end(), u) != alone.end(); };
+    // Pairs with each unit tried (none holding a reading alone); the pair
+    // of the two tried is tried once.
+    for (size_t i = 0; i < tried.size(); i++) {
+        const int x = tried[i];
         if (Alone(x)) continue;
         for (int y = 0; y < iUnits; y++) {
-            if (y == x || !Holds(y) || Alone(y)) continue;
+            if (y == x || !Holds(y) || Alone(y) || (i > 0 && y == tried[0])) continue;
             const int a = std::min(x, y), b = std::max(x, y);
-            if (std::find(readings.begin() + (long)iSingles, readings.end(),
-                          std::make_pair(a, b)) != readings.end())
-                continue;
             if (order.RisingWithout(first[(size_t)a], end[(size_t)a], first[(size_t)b],
                                     end[(size_t)b]))
                 readings.push_back({a, b});

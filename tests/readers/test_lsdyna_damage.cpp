@@ -2234,6 +2234,14 @@ TEST_F(LSDynaDamage, TheWritersLengthOfASplitFamilyIsTheBaseFilesAndNamesTheOddM
     std::fill(live[10].bytes.begin() + w.states[iLive].iOffset * 4, live[10].bytes.end(), 0);
     cases.push_back({live, 10, iLive,
                      "ends the family with no end marker after state " + std::to_string(iLive)});
+    // The same zeros in the whole family, d3plot10 before its last: named
+    // as zeros; the state they begin with is dropped, and so is the one
+    // before, which runs into d3plot10 with no time after it to show it
+    // whole.
+    std::vector<Member> zeroed = split;
+    zeroed[10].bytes = live[10].bytes;
+    cases.push_back(
+        {zeroed, 10, iLive - 1, "holds only zeros from state " + std::to_string(iLive) + " on"});
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.family.size()) + " files, " + c.family[c.iNamed].name +
                      " of " + std::to_string(c.family[c.iNamed].bytes.size()) + " bytes");

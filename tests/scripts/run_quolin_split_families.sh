@@ -96,6 +96,18 @@ cp "$ansys/d3plot" split/
 { head -c 1174572 "$ansys/d3plot01"; head -c 55936 "$ansys/d3plot02"; } |
   split -b 40960 -d -a 2 --numeric-suffixes=1 - split/d3plot
 truncate -s 2048 split/d3plot31
+# The same 22 states over members of 43,008 bytes in DIR, the last padded.
+split43() { # split43 DIR
+  mkdir "$1"
+  cp "$ansys/d3plot" "$1/"
+  { head -c 1174572 "$ansys/d3plot01"; head -c 55936 "$ansys/d3plot02"; } |
+    split -b 43008 -d -a 2 --numeric-suffixes=1 - "$1/d3plot"
+  truncate -s 26624 "$1/d3plot29"
+}
+# Swaps members A and B of FAMILY.
+swap_members() { # swap_members FAMILY A B
+  mv "$1/d3plot$2" "$1/x" && mv "$1/d3plot$3" "$1/d3plot$2" && mv "$1/x" "$1/d3plot$3"
+}
 
 # The ansys states over 40,960-byte members: d3plot06 a copy of d3plot05;
 # four files with d3plot02 longer by 1,000 bytes; members of 2,048 bytes.
@@ -188,7 +200,7 @@ echo "a member before the last holding the end marker keeps no state's words"
 # The ansys states 1-2 (and the end marker) over members of 43,008 bytes,
 # d3plot03 the last, padded: d3plot01 and d3plot02, or d3plot01 alone, a
 # block of zeros longer.
-mkdir long12 long1 mark07
+mkdir long12 long1
 cp "$ansys/d3plot" long12/
 { head -c $((2 * 55932)) "$ansys/d3plot01"; marker; } |
   split -b 43008 -d -a 2 --numeric-suffixes=1 - long12/d3plot
@@ -205,9 +217,7 @@ for f in "long12 d3plot03" "long1 d3plot01"; do
 done
 # All 22 states over 43,008-byte members, d3plot07 the last member's first
 # 26,284 bytes (its end marker the last word): states 1-4 lie before it.
-cp "$ansys/d3plot" mark07/
-{ head -c 1174572 "$ansys/d3plot01"; head -c 55936 "$ansys/d3plot02"; } |
-  split -b 43008 -d -a 2 --numeric-suffixes=1 - mark07/d3plot
+split43 mark07
 head -c 26284 mark07/d3plot29 >mark07/d3plot07
 families_states "$PWD/mark07" 22 whole22.txt
 [ "$offered" -eq 4 ] || fail "mark07: $offered states, not the 4 before d3plot07"
@@ -239,8 +249,7 @@ echo "whole families and jobs still writing over members shorter than the base f
 # d3plot11 swapped: states 1-6 lie wholly before d3plot10.
 rm -rf projswap
 cp -r projsplit projswap
-cp projsplit/d3plot10 projswap/d3plot11
-cp projsplit/d3plot11 projswap/d3plot10
+swap_members projswap 10 11
 families_states "$PWD/projswap" 16 projwhole.txt
 [ "$offered" -eq 6 ] || fail "projswap: $offered states, not the 6 before d3plot10"
 warned_of_both "$PWD/projswap" d3plot10 d3plot11
@@ -252,14 +261,8 @@ warned_of_both "$PWD/projswap" d3plot10 d3plot11
 # no word shows it, and only states 1-19 are compared), and the
 # projectile's with d3plot19 and d3plot20 swapped (states 1-13, which end
 # before d3plot19, both named).
-mkdir near27
-cp "$ansys/d3plot" near27/
-{ head -c 1174572 "$ansys/d3plot01"; head -c 55936 "$ansys/d3plot02"; } |
-  split -b 43008 -d -a 2 --numeric-suffixes=1 - near27/d3plot
-truncate -s 26624 near27/d3plot29
-cp near27/d3plot27 near27/x
-mv near27/d3plot28 near27/d3plot27
-mv near27/x near27/d3plot28
+split43 near27
+swap_members near27 27 28
 offered_states "$PWD/near27" 22 kept.txt
 [ "$offered" -eq 20 ] || fail "near27: $offered states, not the 20 before d3plot28"
 head -n $((6 * 19)) whole22.txt | cmp -s - <(head -n $((6 * 19)) kept.txt) ||
@@ -267,8 +270,7 @@ head -n $((6 * 19)) whole22.txt | cmp -s - <(head -n $((6 * 19)) kept.txt) ||
 warned_of "$PWD/near27" d3plot28
 rm -rf projswap
 cp -r projsplit projswap
-cp projsplit/d3plot19 projswap/d3plot20
-cp projsplit/d3plot20 projswap/d3plot19
+swap_members projswap 19 20
 families_states "$PWD/projswap" 16 projwhole.txt
 [ "$offered" -eq 13 ] || fail "projswap 19: $offered states, not the 13 before d3plot19"
 warned_of_both "$PWD/projswap" d3plot19 d3plot20
@@ -280,8 +282,7 @@ for damage in "swap 03 04" "copy 02 10"; do
   rm -rf projboth
   cp -r projsplit projboth
   if [ "$1" = swap ]; then
-    cp "projsplit/d3plot$2" "projboth/d3plot$3"
-    cp "projsplit/d3plot$3" "projboth/d3plot$2"
+    swap_members projboth "$2" "$3"
   else
     cp "projsplit/d3plot$3" "projboth/d3plot$2"
   fi
@@ -291,28 +292,17 @@ for damage in "swap 03 04" "copy 02 10"; do
 done
 rm -rf projswap
 cp -r projsplit projswap
-cp projsplit/d3plot20 projswap/d3plot21
-cp projsplit/d3plot21 projswap/d3plot20
+swap_members projswap 20 21
 families_states "$PWD/projswap" 16 projwhole.txt
 [ "$offered" -eq 14 ] || fail "projswap 20: $offered states, not the 14 before d3plot20"
 warned_of "$PWD/projswap" d3plot20
-mkdir near28
-cp "$ansys/d3plot" near28/
-{ head -c 1174572 "$ansys/d3plot01"; head -c 55936 "$ansys/d3plot02"; } |
-  split -b 43008 -d -a 2 --numeric-suffixes=1 - near28/d3plot
-truncate -s 26624 near28/d3plot29
-mv near28/d3plot28 near28/x
-mv near28/d3plot29 near28/d3plot28
-mv near28/x near28/d3plot29
+split43 near28
+swap_members near28 28 29
 families_states "$PWD/near28" 22 whole22.txt
 [ "$offered" -eq 20 ] || fail "near28: $offered states, not the 20 before d3plot28"
 warned_of "$PWD/near28" d3plot28
 echo "two members the words cannot tell apart are both named, a last member swapped forward keeps the states before it"
 
-# Swaps A and B, members of FAMILY (into FAMILY itself).
-swap_members() { # swap_members FAMILY A B
-  mv "$1/d3plot$2" "$1/x" && mv "$1/d3plot$3" "$1/d3plot$2" && mv "$1/x" "$1/d3plot$3"
-}
 # The ansys d3plot02 state (13,983 words) 22 times at times 0.005 to 0.110,
 # then the end marker, over members of 43,008 bytes, the last padded to
 # whole 512-word blocks.
