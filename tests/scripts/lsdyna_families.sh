@@ -3,6 +3,10 @@
 # viewer and $out its output): runs that read states and show them with
 # "info", and the checks of what a damaged family offers and says.
 
+# Whether part N of the script runs: $parts lists those that run (all
+# where it is empty).
+part() { [ -z "$parts" ] || [[ " $parts " == *" $1 "* ]]; }
+
 # Runs the program on FAMILY/d3plot reading states 1 to STATES, each shown
 # by "info", and then state STATES + 1; the minima and maxima of the
 # displacements and values go to VALUES.
