@@ -1825,7 +1825,20 @@ std::vector<Member> AnsysStream(const std::vector<Member> &members, size_t k, si
 // disagreement, and the segment's last time word out of order before a
 // restart; the ansys stream with a copy of its last member right before
 // it; a job still writing whose last member, whole blocks, ends at the end
-// of a state that ran over into it (every state, no warning).
+// of a state that ran over into it (every state, no warning). And: state 3's
+// time, d3plot04's first word, not a number after state 2, which ends at
+// d3plot03's end (d3plot03 named, state 1 kept); one file of three states,
+// states 2 and 3 with each other's times (the file named once); states of
+// 1,536 words whose last member holds the end marker alone, copied over
+// d3plot02 inside state 1 (named, no state); the same cut after d3plot04
+// with d3plot01 and d3plot02 a block of zeros longer (read with their
+// length, state 2's time falls on zeros, equal to state 1's 0) or that
+// block beginning with a word that is not a number, and the written family
+// with d3plot02 a copy of the last and d3plot03 a block longer (state 2's
+// time falls on the copy's end marker); the ansys stream over 43,008 bytes
+// cut after d3plot05, d3plot03 and d3plot04 a block longer (two lengths,
+// two members each): no length is confirmed, no state, the longer member
+// named.
 TEST_F(LSDynaDamage, DamageTheWordsCannotTellKeepsOnlyWhatBothReadingsKeep)
 {
     NK_SKIP_WITHOUT_SHARED_TESTDATA();
@@ -1877,6 +1890,17 @@ TEST_F(LSDynaDamage, DamageTheWordsCannotTellKeepsOnlyWhatBothReadingsKeep)
         for (size_t m : which) f[m].bytes.resize(f[m].bytes.size() + 2048, 0);
         return f;
     };
+    // One file: the geometry and three states, a time word each.
+    const std::vector<Member> three = WrittenPlotFamily(4, 3);
+    std::vector<Member> single = {three[0]};
+    const int64_t iGeometry = (int64_t)single[0].bytes.size() / 4 - 1;
+    single[0].bytes.resize((size_t)iGeometry * 4);
+    single[0].bytes.insert(single[0].bytes.end(), three[1].bytes.begin(), three[1].bytes.end());
+    // States of 1,536 words over 512-word members: the last, d3plot22,
+    // holds the end marker alone at its first word.
+    const std::vector<Member> wide = WrittenSplitFamily(4, 1523),
+                              wideCut(wide.begin(), wide.begin() + 5);
+    const std::vector<Member> ansys43cut(ansys43.begin(), ansys43.begin() + 6);
     const std::string disagree = "hold times that disagree: state 2 has a time not below the time "
                                  "of state 3, no state is whole.",
                       marker = "ends with the end marker before the family's last member, ";
@@ -2000,6 +2024,51 @@ TEST_F(LSDynaDamage, DamageTheWordsCannotTellKeepsOnlyWhatBothReadingsKeep)
          0,
          {},
          "no state is whole."},
+        {"written, state 3's time, d3plot04's first word, not a number after state 2, which "
+         "ends at d3plot03's end",
+         &written,
+         Timed(written, {{4, 0, NAN}}),
+         1,
+         {3},
+         "state 2 is followed by a time that is not a number, states end with state 1 at time 0."},
+        {"one file, states 2 and 3 with each other's times",
+         &single,
+         Timed(single, {{0, iGeometry + 13, 0.002}, {0, iGeometry + 26, 0.001}}),
+         1,
+         {0},
+         "holds times that disagree: state 2 has a time not below the time of state 3, states "
+         "end with state 1 at time 0."},
+        {"written, states of 1,536 words, d3plot02 inside state 1 a copy of the last",
+         &wide,
+         Copied(wide, 2, 22),
+         0,
+         {2},
+         marker + "no state is whole."},
+        {"written, states of 1,536 words cut after d3plot04, d3plot01 and d3plot02 a block of "
+         "zeros longer",
+         &wide,
+         Longer(wideCut, {1, 2}),
+         0,
+         {1},
+         "has words past its writer's length, no state is whole."},
+        {"the same, d3plot02's block beginning with a word that is not a number",
+         &wide,
+         Timed(Longer(wideCut, {1, 2}), {{2, 512, NAN}}),
+         0,
+         {1},
+         "has words past its writer's length, no state is whole."},
+        {"written, d3plot02 a copy of the last, d3plot03 a block of zeros longer",
+         &written,
+         Longer(Copied(written, 2, 11), {3}),
+         0,
+         {3},
+         "has words past its writer's length, no state is whole."},
+        {"ansys over 43,008 bytes cut after d3plot05, d3plot03 and d3plot04 a block longer",
+         &ansys43,
+         Longer(ansys43cut, {3, 4}),
+         0,
+         {3},
+         "has words past its writer's length, no state is whole."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.pszCase);
@@ -2177,6 +2246,12 @@ TEST_F(LSDynaDamage, TheWritersLengthOfASplitFamilyIsTheBaseFilesAndNamesTheOddM
         for (size_t iBytes : {38912, 40960, 43008, 45056})
             for (bool bMarker : {true, false})
                 cases.push_back({Stream(k, iBytes, bMarker), 1, k, ""});
+    // The first state over members of 8,192 bytes, each numbered member but
+    // the last cut alike to 6,144, the last longer than they: no length is
+    // confirmed, and d3plot01, the first cut, is named.
+    std::vector<Member> cutAlike = Stream(1, 8192, true);
+    for (size_t m = 1; m + 1 < cutAlike.size(); m++) cutAlike[m].bytes.resize(6144);
+    cases.push_back({cutAlike, 1, 0, "and the members after it are shorter than the base file"});
     // The same over members of 43,008 bytes with d3plot01, and d3plot02
     // too, a block of zeros longer: no length is confirmed (read with the
     // longer members' length, the end marker lies inside a state), or the
@@ -2569,7 +2644,8 @@ TEST_F(LSDynaDamage, AStateOverMembersIsReadThroughTheMembersItsCheckHolds)
 // check and by the read, naming the member that holds most of them (9 of
 // 12 in the first, or in the last; or all of them, in the member after
 // the one that holds the state's time word, from its first word or one or
-// two words into it), in 4- and 8-byte words.
+// two words into it), in 4- and 8-byte words; all but the last, which lies
+// in d3plot02 and is not zero: the state is read.
 TEST_F(LSDynaDamage, CoordinatesZeroedOverTwoMembersNameTheMemberHoldingMostOfThem)
 {
     const struct {
@@ -2581,7 +2657,10 @@ TEST_F(LSDynaDamage, CoordinatesZeroedOverTwoMembersNameTheMemberHoldingMostOfTh
                   {508, 3, "d3plot02"},
                   {511, 0, "d3plot02"},
                   {512, -1, "d3plot02"},
-                  {513, -2, "d3plot02"}};
+                  {513, -2, "d3plot02"},
+                  // (All but the last, in d3plot02, which is not zero: the
+                  // state is read.)
+                  {508, 3, nullptr}};
     for (int iWordSize : {4, 8})
         for (const auto &c : kCases) {
             SCOPED_TRACE(std::to_string(iWordSize) + "-byte words, " + std::to_string(c.iInFirst) +
@@ -2591,7 +2670,7 @@ TEST_F(LSDynaDamage, CoordinatesZeroedOverTwoMembersNameTheMemberHoldingMostOfTh
             ASSERT_EQ(iWords - (1 + c.iGlobals), c.iInFirst);
             // The 12 coordinate words from word 1 + iGlobals of the state,
             // which begins at d3plot01's first word.
-            for (long w = 1 + c.iGlobals; w < 13 + c.iGlobals; w++) {
+            for (long w = 1 + c.iGlobals; w < (c.pszNamed ? 13 : 12) + c.iGlobals; w++) {
                 std::vector<uint8_t> &b = split[w < iWords ? 1 : 2].bytes;
                 const long at = (w < iWords ? w : w - iWords) * iWordSize;
                 std::fill(b.begin() + at, b.begin() + at + iWordSize, 0);
@@ -2602,6 +2681,13 @@ TEST_F(LSDynaDamage, CoordinatesZeroedOverTwoMembersNameTheMemberHoldingMostOfTh
             EXPECT_EQ(NKLSDynaGetNumStates(), 7);
             EXPECT_TRUE(capture.Lines().empty()) << capture.Text();
             EXPECT_TRUE(NKLSDynaReadState(1));
+            if (c.pszNamed == nullptr) {
+                EXPECT_TRUE(NKLSDynaCheckStateCoordinates(0));
+                EXPECT_TRUE(NKLSDynaReadState(0));
+                EXPECT_TRUE(capture.Lines().empty()) << capture.Text();
+                NKLSDynaClose();
+                continue;
+            }
             EXPECT_FALSE(NKLSDynaCheckStateCoordinates(0));
             EXPECT_FALSE(NKLSDynaReadState(0));
             EXPECT_EQ(NKLSDynaGetCurrentState(), 1);
