@@ -505,7 +505,12 @@ LSDynaStateWalk::Sign LSDynaStateWalk::RunOverSign(int i, int64_t o)
             !NKLSDynaFollowsDirectly(files[(size_t)j], files[(size_t)(j + 1)]))
             break;
         iAvail += Words(++j);
-        if (o + m_S <= iAvail) return Sign::None;
+        if (o + m_S <= iAvail) {
+            // A state that ends at the member's end leaves no word of it to
+            // the next state: whether it holds the end marker is asked here.
+            if (o + m_S == iAvail && Words(j) == Words(m_iSegmentEnd - 1)) HoldsMarker(j);
+            return Sign::None;
+        }
         if (CutSign(j) != Sign::None) break;
     }
     EndInsideState(j);

@@ -1830,7 +1830,7 @@ std::vector<Member> AnsysStream(const std::vector<Member> &members, size_t k, si
 // d3plot03's end (d3plot03 named, state 1 kept); one file of three states,
 // states 2 and 3 with each other's times (the file named once); states of
 // 1,536 words whose last member holds the end marker alone, copied over
-// d3plot02 inside state 1 (named, no state); the same cut after d3plot04
+// d3plot02 inside state 1 or d3plot03, where it ends (named, no state); the same cut after d3plot04
 // with d3plot01 and d3plot02 a block of zeros longer (read with their
 // length, state 2's time falls on zeros, equal to state 1's 0) or that
 // block beginning with a word that is not a number, and the written family
@@ -2043,6 +2043,12 @@ TEST_F(LSDynaDamage, DamageTheWordsCannotTellKeepsOnlyWhatBothReadingsKeep)
          Copied(wide, 2, 22),
          0,
          {2},
+         marker + "no state is whole."},
+        {"written, states of 1,536 words, d3plot03, where state 1 ends, a copy of the last",
+         &wide,
+         Copied(wide, 3, 22),
+         0,
+         {3},
          marker + "no state is whole."},
         {"written, states of 1,536 words cut after d3plot04, d3plot01 and d3plot02 a block of "
          "zeros longer",
