@@ -303,6 +303,7 @@ if part 7; then
 fi
 
 if part 8; then
+  # The projectile over 700,416-byte members: two damages whose time words
   # cannot tell which member is damaged, and the last member swapped forward.
   for damage in "swap 03 04" "copy 02 10"; do
     set -- $damage
