@@ -1114,15 +1114,14 @@ TEST_F(WindowManagerTest, EachWinpositionAnswersBeforeTheNextLineRuns)
 // whole screen covered. Esc (and F11 again) put the frame back where it
 // was, each time. The manager's own full screen (its key, the program's
 // flag off) is no maximised state: File > Exit there stores the normal
-// frame, not Maximized, also where Qt keeps no record of that state (the
-// state it read last, before the program's Esc, was full screen already,
-// and it takes a state only where it differs from that).
+// frame, not Maximized, also where Qt's record misses that state (as it
+// does now and then after the keys before).
 TEST_F(WindowManagerTest, F11CoversTheScreenWithoutAFrameAndEscPutsTheFrameBack)
 {
     QWidget *pMain = NKGetMainWindow();
     const NKScreenRect screen = ScreenRect();
     const NKScreenRect before = FrameOf(pMain);
-    NKScreenRect frame, client;
+    NKScreenRect frame, client;  // the client's size is stored
     ASSERT_TRUE(NKGetWindowFrame(pMain->winId(), &frame, &client));
     for (Qt::Key leave : {Qt::Key_Escape, Qt::Key_F11, Qt::Key_Escape}) {
         SCOPED_TRACE(leave == Qt::Key_Escape ? "Esc" : "F11");
