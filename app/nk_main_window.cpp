@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/nk_menu_state.h"
 #include "app/nk_menus.h"
@@ -188,6 +189,14 @@ struct Reading {
     QSize Size(void) const { return QSize(client.iWidth, client.iHeight); }
 };
 
+// Full screen by Qt's record or by the state its manager gave it.
+bool FullScreen(const QMainWindow *pMain)
+{
+    if (pMain->isFullScreen()) return true;
+    const std::vector<std::string> states = NKGetWindowStates(pMain->internalWinId());
+    return std::find(states.begin(), states.end(), "_NET_WM_STATE_FULLSCREEN") != states.end();
+}
+
 // Normal by Qt's state and by the state its manager gave it.
 bool IsNormal(const QMainWindow *pMain, const Reading &r)
 {
@@ -335,13 +344,16 @@ void NormalPlacement::ReadNormalWindow(const QMainWindow *pMain, const Reading &
 }
 
 // Maximised as the manager holds it once it has answered the state last
-// asked (the watch's events, else Qt's record, which can lag).
+// asked (the watch's events, else Qt's record, which can lag). A full
+// screen is no maximised state, by Qt's record or by the manager's state
+// now: Qt's record can miss one the manager gives by itself (after F11 and
+// Esc, Qt was seen to keep the window normal there).
 void NormalPlacement::ReadMaximized(const QMainWindow *pMain)
 {
     if (!m_bManaged || !NKAskedAnswered(m_pSizeWatch, false)) return;
     NKWindowHold hold = NK_HELD_NORMAL;
     if (NKWatchedHold(m_pSizeWatch, &hold) && hold != NK_HELD_HIDDEN)
-        m_bMaximized = hold == NK_HELD_RESIZED && !pMain->isFullScreen();
+        m_bMaximized = hold == NK_HELD_RESIZED && !FullScreen(pMain);
     else
         m_bMaximized = pMain->isMaximized();
 }

@@ -85,8 +85,11 @@ bool ReadRecentFiles(QSettings &settings)
 // true with the outputs as they were. Otherwise the four numbers of the
 // rectangle and "Maximized" are read in that order; the first missing one
 // answers false with no output stored (traced, except "Maximized"). The
-// maximised state is stored before the recent files are read, the rectangle
-// only once they were.
+// placement is stored whole before the recent files are read: a file
+// without the recent-file list (one a user wrote) still starts the window
+// where it says. A maximised state taken without its rectangle would show
+// the window maximised over the default one, where a restore goes back to
+// and which the exit would then store over the user's place.
 bool NKReadInformationFromRegistry(int *piX, int *piY, int *piWidth, int *piHeight,
                                    uint8_t *pbMaximized)
 {
@@ -104,13 +107,12 @@ bool NKReadInformationFromRegistry(int *piX, int *piY, int *piWidth, int *piHeig
         if (kPlacementValues[i].pszReadError == nullptr) return false;
         return NKDiagnostic(kPlacementValues[i].pszReadError, kReadFunction);
     }
-    if (pbMaximized != nullptr) *pbMaximized = aiValues[4] != 0 ? 1 : 0;
-    if (!ReadRecentFiles(settings)) return false;
     if (piX != nullptr) *piX = aiValues[0];
     if (piY != nullptr) *piY = aiValues[1];
     if (piWidth != nullptr) *piWidth = aiValues[2];
     if (piHeight != nullptr) *piHeight = aiValues[3];
-    return true;
+    if (pbMaximized != nullptr) *pbMaximized = aiValues[4] != 0 ? 1 : 0;
+    return ReadRecentFiles(settings);
 }
 
 // The five numbers and all four recent files (empty ones as empty texts)

@@ -20,8 +20,10 @@ struct NKWindowPlacement {
 
 // Reads the placement and the four recent files (into the recent-file list,
 // commands/nk_recent_files.h). A first run registers the file types and
-// answers true with the outputs untouched. A missing value answers false
-// with nothing stored (traced); see the .cpp for the order.
+// answers true with the outputs untouched. A missing value of the
+// placement answers false with nothing stored (traced); a missing
+// recent-file list answers false (traced) with the placement stored. See
+// the .cpp for the order.
 bool NKReadInformationFromRegistry(int *piX, int *piY, int *piWidth, int *piHeight,
                                    uint8_t *pbMaximized);
 // Writes the placement and the four recent files (empty ones too); false,

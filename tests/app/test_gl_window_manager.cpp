@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -39,6 +40,7 @@
 
 #include "app/nk_info_sheet.h"
 #include "app/nk_placed_dialog.h"
+#include "app/nk_settings.h"
 #include "app/nk_view_window.h"
 #include "app/nk_window_utils.h"
 #include "platform/nk_window_manager.h"
@@ -514,6 +516,34 @@ bool HandleEventsSoFar(const QWidget *pWindow)
     const bool bSeen = NKTestQtHandledEventsSoFar(pWindow->winId());
     for (int iTurn = 0; iTurn < 3; iTurn++) QCoreApplication::processEvents();
     return bSeen;
+}
+
+// Reads the placement as the program's start does, from a settings file
+// a user wrote in a folder of the test's own: group "6.2" with the five
+// numbers and no recent-file list. False when the file cannot be written.
+bool ReadAUsersSettingsFile(const NKScreenRect &r, bool bMaximized)
+{
+    const std::string dir = NKTestMakeTempDir("quolin_users_settings_");
+    const std::string text = "[6.2]\nWindow%20X-Pos=" + std::to_string(r.iX) +
+                             "\nWindow%20Y-Pos=" + std::to_string(r.iY) +
+                             "\nWindow%20Width=" + std::to_string(r.iWidth) +
+                             "\nWindow%20Height=" + std::to_string(r.iHeight) +
+                             "\nMaximized=" + (bMaximized ? "1" : "0") + "\n";
+    if (dir.empty() || !std::filesystem::create_directory(dir + "/Brovik") ||
+        !NKTestWriteText(dir + "/Brovik/Quolin Dulm.conf", text))
+        return false;
+    const char *pszConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string config = pszConfig != nullptr ? pszConfig : "";
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    NKWindowPlacement &p = g_WindowPlacement;
+    p = NKWindowPlacement();
+    NKReadInformationFromRegistry(&p.iX, &p.iY, &p.iWidth, &p.iHeight, &p.bMaximized);
+    if (pszConfig != nullptr)
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    NKTestRemoveDir(dir);
+    return true;
 }
 
 // Whether Qt has read the full-screen state from the display for a
@@ -1082,12 +1112,17 @@ TEST_F(WindowManagerTest, EachWinpositionAnswersBeforeTheNextLineRuns)
 
 // F11 puts the window in the manager's full-screen state: no frame, the
 // whole screen covered. Esc (and F11 again) put the frame back where it
-// was, each time.
+// was, each time. The manager's own full screen (its key, the program's
+// flag off) is no maximised state: File > Exit there stores the normal
+// frame, not Maximized, also where Qt's record misses that state (as it
+// does now and then after the keys before).
 TEST_F(WindowManagerTest, F11CoversTheScreenWithoutAFrameAndEscPutsTheFrameBack)
 {
     QWidget *pMain = NKGetMainWindow();
     const NKScreenRect screen = ScreenRect();
     const NKScreenRect before = FrameOf(pMain);
+    NKScreenRect frame, client;  // the client's size is stored
+    ASSERT_TRUE(NKGetWindowFrame(pMain->winId(), &frame, &client));
     for (Qt::Key leave : {Qt::Key_Escape, Qt::Key_F11, Qt::Key_Escape}) {
         SCOPED_TRACE(leave == Qt::Key_Escape ? "Esc" : "F11");
         QTest::keyClick(pMain, Qt::Key_F11);
@@ -1105,6 +1140,18 @@ TEST_F(WindowManagerTest, F11CoversTheScreenWithoutAFrameAndEscPutsTheFrameBack)
             "the frame back in its place"))
             << Text(FrameOf(pMain)) << ", before " << Text(before);
     }
+    Display *pDisplay = NKX11Display();
+    AskManager(pMain, "_NET_WM_STATE", 1,
+               long(XInternAtom(pDisplay, "_NET_WM_STATE_FULLSCREEN", False)), 0);
+    ASSERT_TRUE(NKTestWaitFor(
+        [pMain, screen] { return FullScreenState(pMain) && Same(FrameOf(pMain), screen); },
+        "the manager's own full screen"))
+        << Text(FrameOf(pMain));
+    ASSERT_TRUE(HandleEventsSoFar(pMain));
+    EXPECT_EQ(g_bFullScreenActive, 0);
+    NKMainWindowCommand(NK_MENU_EXIT);
+    NKTestFlushDeletes();
+    EXPECT_TRUE(StoredAs({before.iX, before.iY, client.iWidth, client.iHeight}, false));
 }
 
 // F11 or Esc pressed before the manager has carried out the key pressed
@@ -1354,7 +1401,9 @@ TEST_F(WindowManagerTest, APlacedDialogKeepsItsWholeFrameInTheWorkArea)
 // A held case holds openbox and writes the first steps itself, as if
 // openbox had stopped there, and the program handles them; openbox then
 // restores and maximises while the program handles no events, so that the
-// program sees the rest late.
+// program sees the rest late. One session starts from a settings file a
+// user wrote (the placement and no recent files) and is maximised again
+// once the restored frame shows: at the place and size the file holds.
 TEST_F(WindowManagerTest, ARestoredAndMaximisedSessionStoresTheNormalSize)
 {
     if (m_pOpenbox == nullptr) GTEST_SKIP() << "a window manager the test did not start runs";
@@ -1363,23 +1412,41 @@ TEST_F(WindowManagerTest, ARestoredAndMaximisedSessionStoresTheNormalSize)
         const char *pszName;
         bool bHeld;
         int iSteps;
+        bool bUsersFile = false;  // read from a user's file; the restored frame waited for
     } cases[] = {{"carried out in time", false, 0},
                  {"held, all of it seen late", true, 0},
                  {"held after the normal state", true, 1},
                  {"held after the normal frame's extents", true, 2},
-                 {"held after the synthetic notice", true, 3}};
+                 {"held after the synthetic notice", true, 3},
+                 {"a user's settings file, the restore seen", false, 0, true}};
     NKDestroyMainWindow();
     NKTestFlushDeletes();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.pszName);
         g_WindowPlacement = {normal.iX, normal.iY, normal.iWidth, normal.iHeight, 1};
+        if (c.bUsersFile) {
+            ASSERT_TRUE(ReadAUsersSettingsFile(normal, true));
+        }
         ASSERT_TRUE(CreateMainWindow());
         QWidget *pMain = NKGetMainWindow();
         ASSERT_TRUE(WaitMaximized(pMain)) << Text(FrameOf(pMain));
+        if (c.bUsersFile) {
+            RestoreByManager(pMain);
+            EXPECT_TRUE(NKTestWaitFor(
+                [pMain, normal] {
+                    NKScreenRect frame, client;
+                    return !MaximizedState(pMain) &&
+                           NKGetWindowFrame(pMain->winId(), &frame, &client) &&
+                           frame.iX == normal.iX && frame.iY == normal.iY &&
+                           client.iWidth == normal.iWidth && client.iHeight == normal.iHeight;
+                },
+                "the restored frame at the stored place"))
+                << Text(FrameOf(pMain)) << ", stored " << Text(normal);
+        }
         {
             std::unique_ptr<HeldProcess> pHeld;
             ASSERT_TRUE(HoldAndWriteRestoreSteps(pMain, c.bHeld, c.iSteps, normal, &pHeld));
-            RestoreByManager(pMain);
+            if (!c.bUsersFile) RestoreByManager(pMain);
             MaximizeByManager(pMain);
         }
         ASSERT_TRUE(WaitUntilOpenboxFramesWindows(!c.bHeld));
@@ -1452,10 +1519,15 @@ TEST_F(WindowManagerTest, AStoredPlaceOffTheScreenStartsWithTheTitleBarOnIt)
 // size the other way. A size that fits starts as it was stored, where it
 // was, also one that with its frame fills the work area exactly, stored
 // off its edge. The rows of the work area's size are given as its size
-// plus some, or as its size less the frame's growth plus some. A held row
-// makes the window while openbox is held and tells the program a frame of
-// the test's own, other than openbox's, three times before openbox runs
-// again: the frame is fitted by the frame openbox gives it.
+// plus some, or as its size less the frame's growth plus some. A row held
+// before framed makes the window while openbox is held and tells the
+// program a frame of the test's own, other than openbox's, three times
+// before openbox runs again: the frame is fitted by the frame openbox gives
+// it. A row held during the fit lets openbox frame the window, holds it
+// before the program has seen the frame, and lets the program fit it (the
+// placement asked waits in openbox) and read it again at openbox's own
+// extents told anew: openbox carries the placement out after those
+// readings. Every row reads back and stores the frame shown.
 TEST_F(WindowManagerTest, AStoredSizeLargerThanTheWorkAreaStartsWithTheWholeFrameOnIt)
 {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
@@ -1463,17 +1535,24 @@ TEST_F(WindowManagerTest, AStoredSizeLargerThanTheWorkAreaStartsWithTheWholeFram
     NKScreenRect first, firstClient;  // the frame openbox gives
     ASSERT_TRUE(NKGetWindowFrame(NKGetMainWindow()->winId(), &first, &firstClient));
     enum Size { kPixels, kOfWork, kOfWorkLessFrame };
+    enum Hold { kFree, kBeforeFramed, kDuringFit };
     const struct {
         int iWidth, iHeight;
         Size size;  // what the sizes are added to
         int iX, iY;
-        bool bHeld;
-    } cases[] = {{2000, 1400, kPixels, 100, 80, false},  {2000, 500, kPixels, 100, 80, false},
-                 {700, 1400, kPixels, 100, 80, false},   {810, 600, kPixels, 100, 80, false},
-                 {0, 0, kOfWork, 0, 0, false},           {-1, -1, kOfWork, 0, 0, false},
-                 {-100, -10, kOfWork, 50, 0, false},     {5000, 300, kPixels, 100, 80, false},
-                 {0, 0, kOfWorkLessFrame, 50, 0, false}, {0, 0, kOfWorkLessFrame, 0, 40, false},
-                 {-470, 0, kOfWork, 100, 80, true}};
+        Hold hold;
+    } cases[] = {{2000, 1400, kPixels, 100, 80, kFree},
+                 {2000, 500, kPixels, 100, 80, kFree},
+                 {700, 1400, kPixels, 100, 80, kFree},
+                 {810, 600, kPixels, 100, 80, kFree},
+                 {0, 0, kOfWork, 0, 0, kFree},
+                 {-1, -1, kOfWork, 0, 0, kFree},
+                 {-100, -10, kOfWork, 50, 0, kFree},
+                 {5000, 300, kPixels, 100, 80, kFree},
+                 {0, 0, kOfWorkLessFrame, 50, 0, kFree},
+                 {0, 0, kOfWorkLessFrame, 0, 40, kFree},
+                 {-470, 0, kOfWork, 100, 80, kBeforeFramed},
+                 {2000, 500, kPixels, 100, 80, kDuringFit}};
     NKDestroyMainWindow();
     NKTestFlushDeletes();
     for (const auto &c : cases) {
@@ -1481,16 +1560,33 @@ TEST_F(WindowManagerTest, AStoredSizeLargerThanTheWorkAreaStartsWithTheWholeFram
         const int iLessY = c.size == kOfWorkLessFrame ? first.iHeight - firstClient.iHeight : 0;
         const int iWidth = c.iWidth + (c.size != kPixels ? work.iWidth - iLessX : 0);
         const int iHeight = c.iHeight + (c.size != kPixels ? work.iHeight - iLessY : 0);
-        SCOPED_TRACE("stored " + Text({c.iX, c.iY, iWidth, iHeight}) + (c.bHeld ? ", held" : ""));
-        if (c.bHeld && !CanHold("stored " + Text({c.iX, c.iY, iWidth, iHeight}))) continue;
+        const std::string row = "stored " + Text({c.iX, c.iY, iWidth, iHeight});
+        SCOPED_TRACE(row + (c.hold == kBeforeFramed ? ", held before framed"
+                            : c.hold == kDuringFit  ? ", held during the fit"
+                                                    : ""));
+        if (c.hold != kFree && !CanHold(row)) continue;
         std::unique_ptr<HeldProcess> pHeld;
-        if (c.bHeld) pHeld = std::make_unique<HeldProcess>(m_pOpenbox->processId());
+        if (c.hold == kBeforeFramed) pHeld = std::make_unique<HeldProcess>(m_pOpenbox->processId());
         ASSERT_TRUE(pHeld == nullptr || pHeld->Held());
         g_WindowPlacement = {c.iX, c.iY, iWidth, iHeight, 0};
         ASSERT_TRUE(CreateMainWindow());
         QWidget *pMain = NKGetMainWindow();
-        for (int iTold = 0; pHeld != nullptr && iTold < 3; iTold++) {
+        for (int iTold = 0; c.hold == kBeforeFramed && iTold < 3; iTold++) {
             WriteProperty(pMain, "_NET_FRAME_EXTENTS", XA_CARDINAL, {5, 5, 40, 5});
+            ASSERT_TRUE(HandleEventsSoFar(pMain));
+        }
+        if (c.hold == kDuringFit) {
+            ASSERT_TRUE(WaitWithoutHandlingEvents([pMain] { return ShownInAFrame(pMain); },
+                                                  "openbox to show the window in its frame"));
+            pHeld = std::make_unique<HeldProcess>(m_pOpenbox->processId());
+            ASSERT_TRUE(pHeld->Held());
+            ASSERT_TRUE(HandleEventsSoFar(pMain));
+            NKScreenRect framed, client;
+            ASSERT_TRUE(NKGetWindowFrame(pMain->winId(), &framed, &client));
+            WriteProperty(
+                pMain, "_NET_FRAME_EXTENTS", XA_CARDINAL,
+                {client.iX - framed.iX, framed.iX + framed.iWidth - client.iX - client.iWidth,
+                 client.iY - framed.iY, framed.iY + framed.iHeight - client.iY - client.iHeight});
             ASSERT_TRUE(HandleEventsSoFar(pMain));
         }
         pHeld.reset();
@@ -1504,12 +1600,22 @@ TEST_F(WindowManagerTest, AStoredSizeLargerThanTheWorkAreaStartsWithTheWholeFram
         const NKScreenRect expected = {bCutX ? work.iX : c.iX, bCutY ? work.iY : c.iY,
                                        bCutX ? work.iWidth : iWidth + iGrowX,
                                        bCutY ? work.iHeight : iHeight + iGrowY};
+        const NKScreenRect normal = {expected.iX, expected.iY, expected.iWidth - iGrowX,
+                                     expected.iHeight - iGrowY};
         EXPECT_TRUE(NKTestWaitFor(
-            [pMain, expected] { return Framed(pMain) && Same(FrameOf(pMain), expected); },
-            "the frame where it goes"))
-            << Text(FrameOf(pMain)) << ", expected " << Text(expected);
-        NKDestroyMainWindow();
+            [pMain, expected, normal] {
+                const NKWindowPlacement read = NKGetPlacementToStore();
+                return Framed(pMain) && Same(FrameOf(pMain), expected) &&
+                       Same({read.iX, read.iY, read.iWidth, read.iHeight}, normal);
+            },
+            "the frame where it goes, read back"))
+            << Text(FrameOf(pMain)) << ", expected " << Text(expected) << ", read back " << [] {
+                   const NKWindowPlacement p = NKGetPlacementToStore();
+                   return Text({p.iX, p.iY, p.iWidth, p.iHeight});
+               }();
+        NKMainWindowCommand(NK_MENU_EXIT);
         NKTestFlushDeletes();
+        EXPECT_TRUE(StoredAs(normal, false));
     }
 }
 

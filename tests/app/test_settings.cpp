@@ -97,32 +97,33 @@ TEST_F(Settings, FirstRunRegistersTheTypesAndKeepsTheDefaults)
     EXPECT_TRUE(Has(entry, "application/x-nkquolin-atrfile;\n"));
 }
 
-TEST_F(Settings, StoresThatLackAValueKeepTheDefaults)
+TEST_F(Settings, StoresThatLackAValueKeepTheDefaultsOrTheWholePlacement)
 {
     struct Case {
         std::vector<std::pair<const char *, QString>> values;
         bool bRecent;
         const char *pszTrace;  // null: nothing traced
-        uint8_t bMaximized;
+        bool bPlacementTaken;  // 5, 6, 7 x 8, maximised; else the defaults
     };
     const Case cases[] = {
         {{{"Window X-Pos", "5"}, {"Window Y-Pos", "6"}},
          true,
          "Error getting value for dwWinWidth",
-         0},
+         false},
         {{{"Window X-Pos", "5"},
           {"Window Y-Pos", "6"},
           {"Window Width", "7"},
           {"Window Height", "8"}},
          true,
          nullptr,
-         0},
-        {{{"Window X-Pos", "left"}}, true, "Error getting value for iWindowXPos", 0},
+         false},
+        {{{"Window X-Pos", "left"}}, true, "Error getting value for iWindowXPos", false},
         {{{"Window X-Pos", "5"}, {"Window Width", "7"}},
          true,
          "Error getting value for iWindowYPos",
-         0},
-        // The maximised state is taken before the recent files are missed.
+         false},
+        // A file a user wrote without the recent files: the placement is
+        // taken whole, the rectangle with the maximised state.
         {{{"Window X-Pos", "5"},
           {"Window Y-Pos", "6"},
           {"Window Width", "7"},
@@ -130,7 +131,7 @@ TEST_F(Settings, StoresThatLackAValueKeepTheDefaults)
           {"Maximized", "1"}},
          false,
          "Error opening MRU key",
-         1},
+         true},
     };
     for (const Case &c : cases) {
         std::filesystem::remove(SettingsFile());
@@ -138,9 +139,15 @@ TEST_F(Settings, StoresThatLackAValueKeepTheDefaults)
         Store(c.values, c.bRecent);
         NKWindowPlacement placement;
         EXPECT_FALSE(Read(&placement));
-        EXPECT_EQ(placement.bMaximized, c.bMaximized);
-        placement.bMaximized = 0;
-        ExpectDefaults(placement);
+        if (c.bPlacementTaken) {
+            EXPECT_EQ(placement.iX, 5);
+            EXPECT_EQ(placement.iY, 6);
+            EXPECT_EQ(placement.iWidth, 7);
+            EXPECT_EQ(placement.iHeight, 8);
+            EXPECT_EQ(placement.bMaximized, 1);
+        } else {
+            ExpectDefaults(placement);
+        }
         EXPECT_EQ(NKGetDiagnosticCount(), c.pszTrace != nullptr ? 1 : 0);
         if (c.pszTrace != nullptr) {
             EXPECT_STREQ(NKGetLastDiagnostic(), c.pszTrace);
