@@ -5,6 +5,7 @@
 // model; a user's own file replaces the site's; why a load failed shows on
 // the status line, whole on hover; Step and every place that plays go past
 // refused states. Needs an X display.
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
@@ -571,22 +573,40 @@ TEST_F(WindowOpenTest, AFileThatFailsToOpenSaysWhyOnTheStatusLine)
 }
 
 // A status text longer than its part is cut with an ellipsis, and shows
-// whole in a tool tip over the part; a short one shows as it is.
+// whole in a tool tip over the part, wrapped so that it stays on the
+// screen, its characters as they are; a short one shows as it is.
 TEST_F(WindowOpenTest, TheStatusLineShowsALongErrorWholeOnHover)
 {
     int aiRect[4];
     ASSERT_TRUE(NKGetStatusbarPartRect(0, aiRect));
-    const std::string whole = "Unable to open file for reading: " + std::string(400, 'x') + ".nkf";
-    NKSetStatusbarText(whole.c_str(), 0);
-    const std::string shown = NKGetStatusbarShownText(0);
-    EXPECT_LT(shown.size(), whole.size());
-    EXPECT_EQ(shown.substr(0, 10), whole.substr(0, 10));
     QWidget *pBar = NKGetStatusbarWindow();
     const QPoint inside((aiRect[0] + aiRect[2]) / 2, (aiRect[1] + aiRect[3]) / 2);
-    QHelpEvent help(QEvent::ToolTip, inside, pBar->mapToGlobal(inside));
-    QCoreApplication::sendEvent(pBar, &help);
-    EXPECT_EQ(QToolTip::text().toStdString(), whole);
-    QToolTip::hideText();
+    const QRect screen = pBar->screen()->geometry();
+    // (A text that begins like a tag is shown as it is too.)
+    for (const char *pszName : {"a&b", "a<b>c"}) {
+        std::string whole = std::string("Unable to open file for reading: ") + pszName;
+        for (int i = 0; i < 10; i++) whole += " " + std::string(40, 'x');
+        SCOPED_TRACE(pszName);
+        NKSetStatusbarText(whole.c_str(), 0);
+        const std::string shown = NKGetStatusbarShownText(0);
+        EXPECT_LT(shown.size(), whole.size());
+        EXPECT_EQ(shown.substr(0, 10), whole.substr(0, 10));
+        QHelpEvent help(QEvent::ToolTip, inside, pBar->mapToGlobal(inside));
+        QCoreApplication::sendEvent(pBar, &help);
+        QTextDocument tip;
+        tip.setHtml(QToolTip::text());
+        EXPECT_EQ(tip.toPlainText().toStdString(), whole);
+        int iTips = 0;
+        for (QWidget *pTop : QApplication::topLevelWidgets()) {
+            if (!pTop->isVisible() || !pTop->inherits("QLabel")) continue;
+            iTips++;
+            EXPECT_TRUE(screen.contains(pTop->geometry()) &&
+                        pTop->width() >= pTop->sizeHint().width())
+                << "the tool tip is not whole on the screen";
+        }
+        EXPECT_EQ(iTips, 1);
+        QToolTip::hideText();
+    }
 
     NKSetStatusbarText("Done.", 0);
     EXPECT_EQ(NKGetStatusbarShownText(0), "Done.");
