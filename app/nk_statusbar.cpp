@@ -116,9 +116,10 @@ void StatusbarWindow::paintEvent(QPaintEvent *)
     }
 }
 
-// A text cut to fit its part shows whole in a tool tip over that part,
-// wrapped (as rich text, its characters escaped) so that a line longer than
-// the screen is wide stays on the screen.
+// A text cut to fit its part shows whole in a tool tip over that part, as
+// rich text with its characters escaped: a tool tip takes a text that
+// begins like a tag ("a<b>c") as rich text, which would lose those
+// characters.
 bool StatusbarWindow::event(QEvent *pEvent)
 {
     if (pEvent->type() != QEvent::ToolTip) return QStatusBar::event(pEvent);

@@ -118,6 +118,13 @@ split43() { # split43 DIR
 swap_members() { # swap_members FAMILY A B
   mv "$1/d3plot$2" "$1/x" && mv "$1/d3plot$3" "$1/d3plot$2" && mv "$1/x" "$1/d3plot$3"
 }
+# DIR made anew as a copy of FAMILY with members A and B swapped, or with
+# member A a copy of B.
+changed_copy() { # changed_copy FAMILY DIR swap|copy A B
+  rm -rf "$2"
+  cp -r "$1" "$2"
+  if [ "$3" = swap ]; then swap_members "$2" "$4" "$5"; else cp "$1/d3plot$5" "$2/d3plot$4"; fi
+}
 # The ansys end marker.
 marker() { tail -c +55933 "$ansys/d3plot02" | head -c 4; }
 # The projectile's 16 states (914,760 bytes each) and the end marker over
@@ -207,9 +214,7 @@ if part 4; then
   # states offered are the family's, the warning names the copy.
   for copy in "02 0" "08 5"; do
     set -- $copy
-    rm -rf projcopy
-    cp -r projsplit projcopy
-    cp projsplit/d3plot21 "projcopy/d3plot$1"
+    changed_copy projsplit projcopy copy "$1" 21
     families_states "$PWD/projcopy" 16 projwhole.txt
     [ "$offered" -eq "$2" ] || fail "projcopy d3plot$1: $offered states, not the $2 before it"
     warned_of "$PWD/projcopy" "d3plot$1"
@@ -272,9 +277,7 @@ fi
 if part 7; then
   # The projectile over 700,416-byte members (projsplit) with d3plot10 and
   # d3plot11 swapped: states 1-6 lie wholly before d3plot10.
-  rm -rf projswap
-  cp -r projsplit projswap
-  swap_members projswap 10 11
+  changed_copy projsplit projswap swap 10 11
   families_states "$PWD/projswap" 16 projwhole.txt
   [ "$offered" -eq 6 ] || fail "projswap: $offered states, not the 6 before d3plot10"
   warned_of_both "$PWD/projswap" d3plot10 d3plot11
@@ -293,9 +296,7 @@ if part 7; then
   head -n $((6 * 19)) whole22.txt | cmp -s - <(head -n $((6 * 19)) kept.txt) ||
     fail "near27: a state before d3plot27 is not the family's"
   warned_of "$PWD/near27" d3plot28
-  rm -rf projswap
-  cp -r projsplit projswap
-  swap_members projswap 19 20
+  changed_copy projsplit projswap swap 19 20
   families_states "$PWD/projswap" 16 projwhole.txt
   [ "$offered" -eq 13 ] || fail "projswap 19: $offered states, not the 13 before d3plot19"
   warned_of_both "$PWD/projswap" d3plot19 d3plot20
@@ -307,20 +308,12 @@ if part 8; then
   # cannot tell which member is damaged, and the last member swapped forward.
   for damage in "swap 03 04" "copy 02 10"; do
     set -- $damage
-    rm -rf projboth
-    cp -r projsplit projboth
-    if [ "$1" = swap ]; then
-      swap_members projboth "$2" "$3"
-    else
-      cp "projsplit/d3plot$3" "projboth/d3plot$2"
-    fi
+    changed_copy projsplit projboth "$1" "$2" "$3"
     families_states "$PWD/projboth" 16 projwhole.txt
     [ "$offered" -eq 0 ] || fail "projboth $damage: $offered states, not 0"
     warned_of_both "$PWD/projboth" d3plot02 d3plot03
   done
-  rm -rf projswap
-  cp -r projsplit projswap
-  swap_members projswap 20 21
+  changed_copy projsplit projswap swap 20 21
   families_states "$PWD/projswap" 16 projwhole.txt
   [ "$offered" -eq 14 ] || fail "projswap 20: $offered states, not the 14 before d3plot20"
   warned_of "$PWD/projswap" d3plot20
@@ -352,9 +345,7 @@ PY
   grep -q '^Warning: \|^Error: LS-DYNA' "$out" && fail "the ansys stream warned"
   for damage in "swap 14 15 9 14 15" "swap 25 27 18 25 28" "copy 03 02 0 01 03"; do
     set -- $damage
-    rm -rf streamed
-    cp -r stream streamed
-    if [ "$1" = swap ]; then swap_members streamed "$2" "$3"; else cp "stream/d3plot$3" "streamed/d3plot$2"; fi
+    changed_copy stream streamed "$1" "$2" "$3"
     families_states "$PWD/streamed" 22 stream22.txt
     [ "$offered" -eq "$4" ] || fail "stream $damage: $offered states, not $4"
     warned_of_both "$PWD/streamed" "d3plot$5" "d3plot$6"
